@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libvantor_test_support.a"
+)

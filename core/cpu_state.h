@@ -1,0 +1,36 @@
+// CPU-visible processor state and the machine clock.
+#pragma once
+
+#include <cstdint>
+
+namespace vantor {
+
+// Status register bits.
+constexpr int32_t ST_C = 0x80;
+constexpr int32_t ST_N = 0x40;
+constexpr int32_t ST_Z = 0x20;
+constexpr int32_t ST_I = 0x10;
+
+struct CpuState {
+  uint16_t pc = 0;
+  int32_t sp = 1;   // never wrapped when stored; the register is sp AND 0x7F
+  int32_t st = 0;   // C N Z I in bits 7-4; bits 3-0 kept but without effect
+  uint8_t registers[128] = {};  // A is R0, B is R1
+  int32_t instruction_cycles = 0;
+};
+
+// The run loop's cycle accumulators and timer 1.  All nine fields are stored
+// in a snapshot in this order.
+struct MachineClock {
+  int32_t timer_running = 0;
+  int32_t timer_count = 0;      // falls by 2 per CPU cycle
+  int32_t timer_prescale = 1;   // (P3 AND 0x1F) + 1
+  int32_t timer_reload = 1;     // P2 + 1
+  int32_t timer_capture = 0;    // what a read of P3 returns
+  int32_t blink_cycles = 0;
+  int32_t coprocessor_cycles = 0;
+  int32_t scanline_cycles = 0;
+  int32_t scanline = 0;
+};
+
+}  // namespace vantor

@@ -1,0 +1,62 @@
+// The TMS7000 instruction set as data.  One entry per opcode gives its
+// mnemonic, operand form, base cycles and the extra cycles of a taken jump.
+// The CPU's dispatch, the assembler and the disassembler all read this
+// table, so they cannot disagree.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vantor {
+
+// Operand forms, named by their assembler text.  The comment gives the
+// operand bytes that follow the opcode, in order.
+enum class Operands : uint8_t {
+  none,         // (nothing)
+  a,            // A                      -
+  b,            // B                      -
+  reg,          // Rn                     n
+  st,           // ST (PUSH ST / POP ST)  -
+  reg_a,        // Rn,A                   n
+  imm_a,        // %n,A                   n
+  reg_b,        // Rn,B                   n
+  reg_reg,      // Rn,Rn                  source, destination
+  imm_b,        // %n,B                   n
+  b_a,          // B,A                    -
+  imm_reg,      // %n,Rn                  n, destination
+  a_b,          // A,B                    -
+  a_reg,        // A,Rn                   n
+  b_reg,        // B,Rn                   n
+  port_a,       // Pn,A                   p
+  port_b,       // Pn,B                   p
+  a_port,       // A,Pn                   p
+  b_port,       // B,Pn                   p
+  imm_port,     // %n,Pn                  n, p
+  imm16_reg,    // %>nnnn,Rn              high, low, r
+  imm16_b_reg,  // %>nnnn(B),Rn           high, low, r
+  direct,       // @nnnn                  high, low
+  indirect,     // *Rn                    n
+  indexed,      // @nnnn(B)               high, low
+  trap,         // TRAP number, part of the opcode
+};
+
+struct OpcodeInfo {
+  const char* mnemonic;   // nullptr for an unimplemented opcode
+  Operands operands;
+  bool relative;          // a jump offset byte follows the other operands
+  uint8_t cycles;         // base cycles
+  uint8_t taken_extra;    // added when a jump is taken (2 or 0)
+};
+
+constexpr int32_t UNIMPLEMENTED_OPCODE_CYCLES = 32;
+
+// Number of operand bytes a form takes, not counting a jump offset.
+int32_t operand_byte_count(Operands form);
+
+// Total instruction length in bytes, opcode included.
+int32_t instruction_length(const OpcodeInfo& info);
+
+// The table, indexed by opcode.
+const std::array<OpcodeInfo, 256>& opcode_table();
+
+}  // namespace vantor

@@ -1,0 +1,32 @@
+// The run loop and machine clock.  The speaker stream's buffers coming back
+// from the audio device pace everything: each sample runs the CPU for
+// frequency x 1000 / 44100 cycles, then samples the speaker bit (P6 bit 3).
+//
+//   open_speaker_stream(m)    once at start-up.
+//   refill_speaker_buffer(m)  once per host tick; refills at most one buffer.
+//   speaker_buffer_done       the device's completion callback (any thread).
+//   run_cycles(m, n)          runs instructions until n cycles have passed;
+//                             returns the surplus (0 or more).
+//   timer_*                   timer 1 ports P2 and P3.
+//   present_frame(m)          hands the finished frame to the host.
+#pragma once
+
+#include <cstdint>
+
+#include "core/machine.h"
+
+namespace vantor {
+
+void open_speaker_stream(Machine& m);
+void refill_speaker_buffer(Machine& m);
+void speaker_buffer_done(void* device, int32_t message, void* instance, AudioBufferHeader* header);
+int32_t run_cycles(Machine& m, int32_t n);
+
+void timer_write_p2(Machine& m, uint8_t value);
+uint8_t timer_read_p2(Machine& m);
+void timer_write_p3(Machine& m, uint8_t value);
+uint8_t timer_read_p3(Machine& m);
+
+void present_frame(Machine& m);
+
+}  // namespace vantor

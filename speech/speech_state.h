@@ -1,0 +1,43 @@
+// TMS5220 speech synthesizer and its 8,000 Hz output stream.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "core/host.h"
+
+namespace vantor {
+
+constexpr int32_t SPEECH_FIFO_SIZE = 4000;
+constexpr int32_t SPEECH_BUFFERS = 500;
+constexpr int32_t SPEECH_BUFFER_SAMPLES = 200;
+constexpr int32_t SPEECH_SAMPLE_RATE = 8000;
+
+struct SpeechSynth {
+  uint8_t speech_fifo[SPEECH_FIFO_SIZE] = {};
+  int32_t fifo_write_position = 0;
+  int32_t fifo_read_position = 0;
+  int32_t current_byte = 0;
+  int32_t bit_position = 0;
+  int32_t target_energy = 0;
+  int32_t target_pitch = 0;
+  int32_t target_k[10] = {};
+  int32_t repeat_flag = 0;
+  int32_t frame_energy = 0;
+  int32_t frame_pitch = 0;
+  int32_t frame_k[10] = {};
+  int32_t lattice_state[10] = {};
+  int32_t excitation_position = 0;
+};
+
+struct SpeechStream {
+  AudioDevice* speech_device = nullptr;
+  uint8_t samples[SPEECH_BUFFERS * SPEECH_BUFFER_SAMPLES] = {};
+  AudioBufferHeader headers[SPEECH_BUFFERS];
+  int32_t free_speech_buffers = SPEECH_BUFFERS;  // guarded by speech_lock
+  int32_t next_buffer_index = 0;
+  int32_t speech_status = 0;  // guarded by speech_lock
+  std::mutex speech_lock;
+};
+
+}  // namespace vantor
