@@ -4,4 +4,8 @@
 # 
 # This file includes the relevant testing commands required for 
 # testing this directory and lists subdirectories to be tested as well.
+subdirs("host/common")
+subdirs("tools")
+subdirs("firmware")
 subdirs("tests")
+subdirs("bench")

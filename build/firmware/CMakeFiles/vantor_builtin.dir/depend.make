@@ -1,0 +1,2 @@
+# Empty dependencies file for vantor_builtin.
+# This may be replaced when dependencies are built.

@@ -1,0 +1,2 @@
+# Empty compiler generated dependencies file for vantor_io.
+# This may be replaced when dependencies are built.
