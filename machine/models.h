@@ -16,6 +16,9 @@
 
 namespace vantor {
 
+// A machine_model outside 0-4 selects nothing.  On a machine that has no
+// bus yet it installs the base bus and the model 0 internal ROM (and nothing
+// else), so the machine reset that follows can run.
 void select_model(Machine& m);
 
 // Installs the handler pair of model 0 (base) or 1-4 (extended) and points
