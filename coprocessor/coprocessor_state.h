@@ -43,25 +43,16 @@ struct Keyboard {
 };
 
 // The printer file stays open from the first printed byte until the Machine
-// goes away.  A copy of a Machine opens its own stream when it first prints.
+// goes away.
 struct Printer {
   std::FILE* printer_file = nullptr;
   std::string printer_path;
 
   Printer() = default;
-  Printer(const Printer& other) : printer_path(other.printer_path) {}
-  Printer& operator=(const Printer& other) {
-    if (this != &other) {
-      close();
-      printer_path = other.printer_path;
-    }
-    return *this;
-  }
-  ~Printer() { close(); }
-
-  void close() {
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+  ~Printer() {
     if (printer_file != nullptr) std::fclose(printer_file);
-    printer_file = nullptr;
   }
 };
 
