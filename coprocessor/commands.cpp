@@ -11,18 +11,19 @@ namespace vantor {
 
 namespace {
 
-// Shows text in a "TMS704x" box unless a message has been shown since the
-// last reset.  The host's call returns once the user has closed the box, so
-// the command goes on only then.  Returns whether the box was shown.
-bool show_message_once(Machine& m, const std::string& text) {
+// Shows "fonction N" (with " non prevue" for a command the co-processor
+// does not know) in a "TMS704x" box, unless a message has been shown since
+// the last reset.  The host's call returns once the user has closed the box,
+// so the command goes on only then.  Returns whether the box was shown.
+bool show_message_once(Machine& m, int32_t command, bool unknown) {
   Coprocessor& c = m.coprocessor;
   if (c.message_shown > 0) return false;
   c.message_shown = 1;
+  std::string text = "fonction " + std::to_string(command);
+  if (unknown) text += " non prevue";
   if (m.host != nullptr) m.host->show_message(false, text, "TMS704x");
   return true;
 }
-
-std::string function_text(int32_t command) { return "fonction " + std::to_string(command); }
 
 void reset_and_report(Machine& m) {
   coprocessor_reset(m);
@@ -82,7 +83,7 @@ void process_command(Machine& m) {
       if (model0) {
         reset_and_report(m);
       } else {
-        show_message_once(m, function_text(command));
+        show_message_once(m, command, false);
       }
       break;
     case 9:
@@ -97,12 +98,12 @@ void process_command(Machine& m) {
       break;
     case 13:
       // With current_command 13 the 24 bytes of the transfer are ignored.
-      if (!model0 && show_message_once(m, function_text(command))) start_speech_transfer(m);
+      if (!model0 && show_message_once(m, command, false)) start_speech_transfer(m);
       break;
     default:
       if (command <= 23) {
-        show_message_once(m, function_text(command));
-      } else if (show_message_once(m, function_text(command) + " non prevue")) {
+        show_message_once(m, command, false);
+      } else if (show_message_once(m, command, true)) {
         reset_and_report(m);
       }
       break;
