@@ -16,8 +16,8 @@
 namespace vantor::test {
 namespace {
 
-// Plays on a thread of its own: play(n) lets it finish the n oldest queued
-// buffers, each reported through the completion callback from that thread.
+// Plays on a thread of its own: play(n) lets it finish n more of the oldest
+// queued buffers, each reported through the completion callback from that thread.
 // reset() finishes everything queued and returns once every completion has
 // been delivered.
 class ThreadedAudioDevice : public AudioDevice {
@@ -61,6 +61,12 @@ class ThreadedAudioDevice : public AudioDevice {
   void play(size_t n) {
     std::lock_guard<std::mutex> lock(mutex_);
     released_ += n;
+    changed_.notify_all();
+  }
+  // Lets every queued buffer but the newest finish, in its own time.
+  void play_all_but_one() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (queue_.size() > 1) released_ = std::max(released_, queue_.size() - 1);
     changed_.notify_all();
   }
   size_t queued() {
@@ -137,9 +143,9 @@ class SpeechThreadTest : public ::testing::Test {
 };
 
 TEST_F(SpeechThreadTest, UtteranceEndsOnceTheDeviceThreadHasPlayedEveryBuffer) {
-  const SpeakResult result = speak(*m, make_utterance(60).bytes, [&] {
-    device->play(device->queued() - 1);  // plays while synthesis goes on
-  });
+  // The device plays while synthesis goes on.
+  const SpeakResult result =
+      speak(*m, make_utterance(60).bytes, [&] { device->play_all_but_one(); });
   ASSERT_TRUE(result.reached_stop);
   device->play(SPEECH_BUFFERS);
   ASSERT_TRUE(wait_for_done());
