@@ -48,6 +48,19 @@ TEST_F(RenderTest, BorderComesFromCm4OutsideTheDisplayArea) {
   EXPECT_EQ(cell(20, 100), "44444444");  // an empty page shows background
 }
 
+TEST_F(RenderTest, FrameFollowsAPaletteRebuild) {
+  r[CM4] = 0xA0;  // colour 5
+  for (int32_t mode : {0, 1, 0}) {
+    m.config.palette_mode = mode;
+    build_palette(m);
+    render_scanline(m, 0);
+    for (int32_t x : {0, 1, 335, 671}) {
+      EXPECT_EQ(0, std::memcmp(m.frame.pixels + x * 3, m.palette.entries[5], 3))
+          << "mode " << mode << " x " << x;
+    }
+  }
+}
+
 TEST_F(RenderTest, RowZeroIsSkippedOrShownAndRowOneFollowsIt) {
   struct Case {
     int32_t cm3;
