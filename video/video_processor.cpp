@@ -24,30 +24,19 @@ int32_t read_address(int32_t pointer) {
 }
 
 // Step 1 of every memory access: a pending reload makes the reloaded
-// accumulator serve the direction of this access.
-void reload_for_write(VideoProcessor& v) {
+// accumulator serve the direction of this access, and the other one the
+// other direction.
+void reload(VideoProcessor& v, bool for_read) {
   int32_t* r = v.video_registers;
   if (v.pending_reload == 1) {
     r[ACMPXY] = access_address(v);
-    v.pointer_swap = 0;
+    v.pointer_swap = for_read ? 1 : 0;
   } else if (v.pending_reload == 2) {
-    r[ACMP] = r[BAMP];
-    v.pointer_swap = 1;
-  }
-  v.pending_reload = 0;
-}
-
-void reload_for_read(VideoProcessor& v) {
-  int32_t* r = v.video_registers;
-  if (v.pending_reload == 1) {
-    r[ACMPXY] = access_address(v);
-    v.pointer_swap = 1;
-  } else if (v.pending_reload == 2) {
-    // Without look-ahead the first read returns the byte before BAMP.  From
+    // Without look-ahead a first read returns the byte before BAMP.  From
     // BAMP 0 this is -1: the last byte under the mask, then 0 after the
     // increment.
-    r[ACMP] = v.lookahead == 1 ? r[BAMP] : r[BAMP] - 1;
-    v.pointer_swap = 0;
+    r[ACMP] = for_read && v.lookahead == 0 ? r[BAMP] - 1 : r[BAMP];
+    v.pointer_swap = for_read ? 0 : 1;
   }
   v.pending_reload = 0;
 }
@@ -120,14 +109,14 @@ uint8_t video_register_read(Machine& m) {
 
 void video_data_write(Machine& m, uint8_t value) {
   VideoProcessor& v = m.video;
-  reload_for_write(v);
+  reload(v, false);
   step_accumulator(v, v.pointer_swap == 0 ? ACMPXY : ACMP) = value;
   v.video_registers[POINTER] = 0;
 }
 
 uint8_t video_data_read(Machine& m) {
   VideoProcessor& v = m.video;
-  reload_for_read(v);
+  reload(v, true);
   v.lookahead = 0;
   const uint8_t result = step_accumulator(v, v.pointer_swap == 0 ? ACMP : ACMPXY);
   v.video_registers[POINTER] = 0;
