@@ -4,6 +4,7 @@
 
 #include "coprocessor/coprocessor.h"
 #include "core/cpu.h"
+#include "core/cpu_internal.h"
 #include "core/opcode_table.h"
 #include "core/timer1.h"
 #include "video/renderer.h"
@@ -47,12 +48,13 @@ inline void advance_clock(Machine& m, int32_t cycles) {
 
 }  // namespace
 
-int32_t run_cycles(Machine& m, int32_t n) {
+// Aligned for the same reason as the instruction handlers.
+[[gnu::aligned(64)]] int32_t run_cycles(Machine& m, int32_t n) {
   int64_t total = 0;
   while (total < n) {
-    int32_t cycles = execute_instruction(m);
+    int32_t cycles = execute_one(m);
     if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
-    if (check_interrupts(m)) cycles += INTERRUPT_CYCLES;
+    if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
     total += cycles;
     advance_clock(m, cycles);
   }
