@@ -1,6 +1,7 @@
-// The CPU's building blocks, shared by the instruction handlers and the
-// interrupt logic: operand fetch, the register file and register pairs, the
-// stack, the status flag rules and relative jumps.
+// The CPU's building blocks, shared by the instruction handlers, the
+// interrupt logic and the run loop: the dispatch entry, operand fetch, the
+// register file and register pairs, the stack, the status flag rules,
+// relative jumps, and the inline step the run loop executes.
 #pragma once
 
 #include <array>
