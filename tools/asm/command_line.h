@@ -1,0 +1,23 @@
+// The two programs as functions, so tests can run them with arguments and
+// read their messages and exit status.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vantor::tms7 {
+
+// `arguments` excludes the program name.  Returns the exit status.
+int run_tms7asm(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int run_tms7dis(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+// Reads a number argument ("0xF800", ">F800", "63488") within [low, high];
+// otherwise writes "<program>: <option>: expected ..., found '<text>'" to
+// `err` and returns nothing.
+std::optional<int64_t> number_argument(const char* program, const std::string& option, const std::string& text,
+                                       int64_t low, int64_t high, std::ostream& err);
+
+}  // namespace vantor::tms7
