@@ -11,7 +11,10 @@ namespace {
 
 uint32_t end_of(const Segment& segment) { return segment.address + segment.size; }
 
-std::string span_text(uint32_t start, uint32_t end) { return hex16(start) + "-" + hex16(end - 1); }
+// ">F803", or ">F800 to >F803" for more than one address.
+std::string span_text(uint32_t start, uint32_t end) {
+  return end - start == 1 ? hex16(start) : hex16(start) + " to " + hex16(end - 1);
+}
 
 }  // namespace
 
@@ -30,8 +33,8 @@ std::vector<Diagnostic> find_overlaps(const std::vector<Segment>& segments) {
       const size_t earlier = std::min(index, other);
       const uint32_t start = std::max(segment.address, segments[other].address);
       const uint32_t end = std::min(end_of(segment), end_of(segments[other]));
-      errors.push_back(Diagnostic{segments[later].where, "addresses " + span_text(start, end) +
-                                                              " are already used by the statements from " +
+      errors.push_back(Diagnostic{segments[later].where, "bytes at " + span_text(start, end) +
+                                                              " are already taken by the statements from " +
                                                               format_location(segments[earlier].where)});
     }
     if (segment.size > 0) open.push_back(index);

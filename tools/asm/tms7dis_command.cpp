@@ -1,6 +1,7 @@
 // tms7dis: disassembles a binary file into source that tms7asm assembles
 // back to the same bytes.
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -29,8 +30,10 @@ int run_tms7dis(const std::vector<std::string>& arguments, std::ostream& out, st
   const auto origin = number_argument(PROGRAM, "--origin", origin_text, 0, 0xFFFF, err);
   if (!origin) return 2;
 
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
+  std::error_code ignored;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(input, ignored)) in.open(input, std::ios::binary);
+  if (!in.is_open()) {
     err << PROGRAM << ": " << input << ": cannot open the file\n";
     return 1;
   }
