@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "tools/asm/output_files.h"
+
+namespace CLI {
+class App;
+}
+
 namespace vantor::tms7 {
 
 // `arguments` excludes the program name.  Returns the exit status.
@@ -19,5 +25,14 @@ int run_tms7dis(const std::vector<std::string>& arguments, std::ostream& out, st
 // `err` and returns nothing.
 std::optional<int64_t> number_argument(const char* program, const std::string& option, const std::string& text,
                                        int64_t low, int64_t high, std::ostream& err);
+
+// Parses `arguments` into `app`.  Returns the exit status when the program
+// is to stop here: after --help, or after a bad command line (reported).
+std::optional<int> parse_arguments(CLI::App& app, const std::vector<std::string>& arguments, std::ostream& out,
+                                   std::ostream& err);
+
+// Writes `files` all or nothing; returns the exit status (1 on failure,
+// reported as "<program>: <file>: <reason>").
+int write_outputs(const char* program, const std::vector<OutputFile>& files, std::ostream& err);
 
 }  // namespace vantor::tms7

@@ -7,7 +7,6 @@
 #include "tools/asm/images.h"
 #include "tools/asm/numbers.h"
 #include "tools/asm/listing.h"
-#include "tools/asm/output_files.h"
 
 namespace vantor::tms7 {
 
@@ -79,16 +78,14 @@ int run_tms7asm(const std::vector<std::string>& arguments, std::ostream& out, st
   app.add_option("--origin", origin_text, "First address of the -o image");
   app.add_option("--size", size_text, "Size in bytes of the -o image");
   app.add_option("--fill", fill_text, "Byte for addresses nothing was placed at (default 0xFF)");
-  app.add_option("--image", image_texts, "Further image: ORIGIN:SIZE:FILE or ORIGIN:SIZE:FILL:FILE");
+  // One value per --image and -I, each repeatable, so they never take the source as a value.
+  app.add_option("--image", image_texts, "Further image: ORIGIN:SIZE:FILE or ORIGIN:SIZE:FILL:FILE")
+      ->allow_extra_args(false);
   app.add_option("-l,--listing", listing_path, "Listing file");
   app.add_option("-s,--symbols", symbols_path, "Symbol file (NAME EQU value lines)");
-  app.add_option("-I,--include-dir", include_directories, "Directory searched for INCLUDE files");
-  try {
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    app.parse(reversed);
-  } catch (const CLI::ParseError& error) {
-    return app.exit(error, out, err);
-  }
+  app.add_option("-I,--include-dir", include_directories, "Directory searched for INCLUDE files")
+      ->allow_extra_args(false);
+  if (const std::optional<int> status = parse_arguments(app, arguments, out, err)) return *status;
 
   const auto fill = number_argument(PROGRAM, "--fill", fill_text, 0, 255, err);
   if (!fill) return 2;
@@ -154,12 +151,7 @@ int run_tms7asm(const std::vector<std::string>& arguments, std::ostream& out, st
   }
   if (!listing_path.empty()) files.push_back(OutputFile{listing_path, format_listing(result)});
   if (!symbols_path.empty()) files.push_back(OutputFile{symbols_path, format_symbols(result)});
-  const std::string failure = write_output_files(files);
-  if (!failure.empty()) {
-    err << PROGRAM << ": " << failure << "\n";
-    return 1;
-  }
-  return 0;
+  return write_outputs(PROGRAM, files, err);
 }
 
 }  // namespace vantor::tms7

@@ -8,7 +8,6 @@
 #include "tools/asm/command_line.h"
 #include "tools/asm/disassembler.h"
 #include "tools/asm/numbers.h"
-#include "tools/asm/output_files.h"
 
 namespace vantor::tms7 {
 
@@ -21,12 +20,7 @@ int run_tms7dis(const std::vector<std::string>& arguments, std::ostream& out, st
   app.add_option("binary", input, "Binary file")->required();
   app.add_option("--origin", origin_text, "Address of the file's first byte (default 0)");
   app.add_option("-o,--output", output, "Source file to write (default: standard output)");
-  try {
-    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
-    app.parse(reversed);
-  } catch (const CLI::ParseError& error) {
-    return app.exit(error, out, err);
-  }
+  if (const std::optional<int> status = parse_arguments(app, arguments, out, err)) return *status;
   const auto origin = number_argument(PROGRAM, "--origin", origin_text, 0, 0xFFFF, err);
   if (!origin) return 2;
 
@@ -49,12 +43,7 @@ int run_tms7dis(const std::vector<std::string>& arguments, std::ostream& out, st
     out << text;
     return 0;
   }
-  const std::string failure = write_output_files({OutputFile{output, text}});
-  if (!failure.empty()) {
-    err << PROGRAM << ": " << failure << "\n";
-    return 1;
-  }
-  return 0;
+  return write_outputs(PROGRAM, {OutputFile{output, text}}, err);
 }
 
 }  // namespace vantor::tms7
