@@ -1,5 +1,10 @@
 // Cells into the FrameBuffer: 16 host pixels of 3 bytes (blue, green, red)
 // per cell, each machine pixel doubled.
+//
+// A cell is written as four pairs of machine pixels.  The three planes'
+// bits of one pair (2 bits each) index a table of the pair's 12 bytes,
+// made from the palette: one table for colour, one for the two-plane
+// monochrome form.  So a cell costs four lookups and four stores.
 #include <array>
 #include <cstring>
 
@@ -11,20 +16,80 @@ namespace {
 
 constexpr int32_t COLUMNS = 42;
 constexpr int32_t CELL_BYTES = 16 * 3;
+constexpr int32_t PAIR_BYTES = 12;  // two machine pixels, four host pixels
+constexpr int32_t COLOUR_TABLE = 0;
+constexpr int32_t MONO_TABLE = 1;
 
-// Spreads the 8 bits of a plane byte into 8 nibbles, bit 7 (the leftmost
-// pixel) into the top nibble, so that the three planes combine into the 8
-// colour numbers of a cell with three lookups.
-constexpr std::array<uint32_t, 256> make_spread() {
+// Places the 4 pixel pairs of a plane byte into the 4 bytes of a word: pair
+// k (plane bits 7-2k and 6-2k, the left pixel in the higher bit) into bits
+// 8k and 8k + 1.  Three planes shifted by 4, 2 and 0 then give each pair's
+// table index in its own byte: blue left, blue right, green left, green
+// right, red left, red right, from bit 5 down.
+constexpr std::array<uint32_t, 256> make_pair_lanes() {
   std::array<uint32_t, 256> table{};
   for (uint32_t byte = 0; byte < 256; ++byte) {
-    for (uint32_t bit = 0; bit < 8; ++bit) {
-      table[byte] |= ((byte >> bit) & 1) << (4 * bit);
+    for (uint32_t k = 0; k < 4; ++k) {
+      table[byte] |= ((byte >> (6 - 2 * k)) & 3) << (8 * k);
     }
   }
   return table;
 }
-constexpr std::array<uint32_t, 256> SPREAD = make_spread();
+constexpr std::array<uint32_t, 256> PAIR_LANES = make_pair_lanes();
+
+uint32_t pair_indices(uint8_t blue, uint8_t green, uint8_t red) {
+  return PAIR_LANES[blue] << 4 | PAIR_LANES[green] << 2 | PAIR_LANES[red];
+}
+
+// The planes' bits of one machine pixel of a pair index; left is 1 for the
+// pair's left pixel.
+int32_t pair_bit(int32_t index, int32_t plane_shift, int32_t left) {
+  return (index >> (plane_shift + left)) & 1;
+}
+
+// Both tables, for every pair index: colour (each machine pixel's colour
+// number 4 x blue + 2 x green + red, twice), and monochrome (white where
+// blue is set for the left host pixel, where green is set for the right).
+void build_pixel_pairs(VideoProcessor& v, const Palette& palette) {
+  const uint8_t* white = palette.entries[7];
+  const uint8_t* black = palette.entries[0];
+  for (int32_t index = 0; index < 64; ++index) {
+    uint8_t* colour = v.pixel_pairs[COLOUR_TABLE][index];
+    uint8_t* mono = v.pixel_pairs[MONO_TABLE][index];
+    for (int32_t left = 1; left >= 0; --left) {
+      const int32_t blue = pair_bit(index, 4, left);
+      const int32_t green = pair_bit(index, 2, left);
+      const int32_t red = pair_bit(index, 0, left);
+      const uint8_t* entry = palette.entries[4 * blue + 2 * green + red];
+      const int32_t at = left != 0 ? 0 : 6;
+      std::memcpy(colour + at, entry, 3);
+      std::memcpy(colour + at + 3, entry, 3);
+      std::memcpy(mono + at, blue != 0 ? white : black, 3);
+      std::memcpy(mono + at + 3, green != 0 ? white : black, 3);
+    }
+  }
+}
+
+// The table in force: the monochrome form while P53 bit 7 is set.  Both
+// are remade when the palette has changed since they were made.
+const uint8_t (*pixel_pair_table(Machine& m))[16] {
+  VideoProcessor& v = m.video;
+  if (std::memcmp(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source) != 0) {
+    std::memcpy(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source);
+    build_pixel_pairs(v, m.palette);
+  }
+  const bool mono = (m.peripheral.ports[53] & 0x80) != 0;
+  return v.pixel_pairs[mono ? MONO_TABLE : COLOUR_TABLE];
+}
+
+// Each pair is stored as 16 bytes, the 4 spare ones overwritten by the
+// next pair; the last pair is stored as its 12 bytes, so nothing lands
+// past the cell.
+void store_cell(uint8_t* out, const uint8_t (*table)[16], uint32_t indices) {
+  std::memcpy(out, table[indices & 0xFF], 16);
+  std::memcpy(out + PAIR_BYTES, table[(indices >> 8) & 0xFF], 16);
+  std::memcpy(out + 2 * PAIR_BYTES, table[(indices >> 16) & 0xFF], 16);
+  std::memcpy(out + 3 * PAIR_BYTES, table[indices >> 24], PAIR_BYTES);
+}
 
 uint8_t* cell_start(Machine& m, int32_t column, int32_t scanline) {
   return m.frame.pixels + scanline * FRAME_STRIDE + column * CELL_BYTES;
@@ -34,55 +99,35 @@ bool on_frame(int32_t column, int32_t scanline) {
   return column >= 0 && column < COLUMNS && scanline >= 0 && scanline < FRAME_HEIGHT;
 }
 
-// The doubled palette, remade when the palette has changed since.
-const uint8_t (&pixel_pairs(Machine& m))[8][8] {
-  VideoProcessor& v = m.video;
-  if (std::memcmp(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source) != 0) {
-    std::memcpy(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source);
-    for (int32_t i = 0; i < 8; ++i) {
-      std::memcpy(v.pixel_pairs[i], m.palette.entries[i], 3);
-      std::memcpy(v.pixel_pairs[i] + 3, m.palette.entries[i], 3);
-    }
-  }
-  return v.pixel_pairs;
-}
-
 }  // namespace
+
+void write_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPlanes* planes,
+                 int32_t count) {
+  if (count <= 0 || !on_frame(first_column, scanline) ||
+      !on_frame(first_column + count - 1, scanline)) {
+    return;  // a scanline number from outside the frame draws nothing
+  }
+  const uint8_t(*table)[16] = pixel_pair_table(m);
+  uint8_t* out = cell_start(m, first_column, scanline);
+  for (int32_t i = 0; i < count; ++i) {
+    store_cell(out, table, pair_indices(planes[i].blue, planes[i].green, planes[i].red));
+    out += CELL_BYTES;
+  }
+}
 
 void write_cell(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint8_t green,
                 uint8_t red) {
-  if (!on_frame(column, scanline)) {
-    return;  // a scanline number from outside the frame draws nothing
-  }
-  if ((m.peripheral.ports[53] & 0x80) != 0) {
-    hires_mono(m, column, scanline, blue, green);
-    return;
-  }
-  const uint8_t(&pairs)[8][8] = pixel_pairs(m);
-  // Colour number i = 4 x blue bit + 2 x green bit + red bit, one per nibble.
-  const uint32_t colours = SPREAD[blue] << 2 | SPREAD[green] << 1 | SPREAD[red];
-  // Each pixel pair is stored as 8 bytes, the 2 spare ones overwritten by
-  // the next pair; the last pair is stored as its 6 bytes, so nothing lands
-  // past the cell.
-  uint8_t* out = cell_start(m, column, scanline);
-  for (int32_t i = 0; i < 7; ++i) {
-    std::memcpy(out + 6 * i, pairs[(colours >> (28 - 4 * i)) & 7], 8);
-  }
-  std::memcpy(out + 42, pairs[colours & 7], 6);
+  const CellPlanes planes{blue, green, red};
+  write_cells(m, column, scanline, &planes, 1);
 }
 
 void hires_mono(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint8_t green) {
   if (!on_frame(column, scanline)) {
     return;
   }
-  const uint8_t* white = m.palette.entries[7];
-  const uint8_t* black = m.palette.entries[0];
-  uint8_t* out = cell_start(m, column, scanline);
-  for (int32_t bit = 7; bit >= 0; --bit) {
-    std::memcpy(out, ((blue >> bit) & 1) != 0 ? white : black, 3);
-    std::memcpy(out + 3, ((green >> bit) & 1) != 0 ? white : black, 3);
-    out += 6;
-  }
+  pixel_pair_table(m);  // brings both tables up to date with the palette
+  store_cell(cell_start(m, column, scanline), m.video.pixel_pairs[MONO_TABLE],
+             pair_indices(blue, green, 0));
 }
 
 void draw_border(Machine& m, int32_t scanline, int32_t count) {
@@ -90,12 +135,14 @@ void draw_border(Machine& m, int32_t scanline, int32_t count) {
   v.plane_blue = (v.border_colour & 4) != 0 ? 0xFF : 0x00;
   v.plane_green = (v.border_colour & 2) != 0 ? 0xFF : 0x00;
   v.plane_red = (v.border_colour & 1) != 0 ? 0xFF : 0x00;
-  write_cell(m, 0, scanline, v.plane_blue, v.plane_green, v.plane_red);
-  write_cell(m, COLUMNS - 1, scanline, v.plane_blue, v.plane_green, v.plane_red);
+  const CellPlanes border{v.plane_blue, v.plane_green, v.plane_red};
   if (count == 2) {
-    for (int32_t column = 1; column < COLUMNS - 1; ++column) {
-      write_cell(m, column, scanline, v.plane_blue, v.plane_green, v.plane_red);
-    }
+    CellPlanes line[COLUMNS];
+    for (CellPlanes& cell : line) cell = border;
+    write_cells(m, 0, scanline, line, COLUMNS);
+  } else {
+    write_cells(m, 0, scanline, &border, 1);
+    write_cells(m, COLUMNS - 1, scanline, &border, 1);
   }
 }
 

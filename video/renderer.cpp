@@ -21,22 +21,22 @@ constexpr int32_t CM3_DESCRIPTORS = 0x80;
 // Cells 1 to 40 of a mapping line: blue, green and red planes, 3 bytes a cell.
 int32_t draw_mapping_line(Machine& m, int32_t scanline, int32_t p) {
   VideoProcessor& v = m.video;
-  for (int32_t column = 1; column <= 40; ++column) {
-    write_cell(m, column, scanline, vram_at(v, p), vram_at(v, p + 1), vram_at(v, p + 2));
+  CellPlanes planes[TEXT_CELLS];
+  for (CellPlanes& cell : planes) {
+    cell = CellPlanes{vram_at(v, p), vram_at(v, p + 1), vram_at(v, p + 2)};
     p += 3;
   }
+  write_cells(m, 1, scanline, planes, TEXT_CELLS);
   return p;
 }
 
-// Cells 1 to 40 of a text line: 16-bit attribute words, high byte first.
+// Cells 1 to 40 of a text line: 16-bit attribute words, high byte first,
+// all decoded before any is written (decoding reads neither the frame nor
+// anything that writing changes).
 int32_t draw_text_line(Machine& m, int32_t scanline, int32_t p, int32_t line_in_row) {
-  VideoProcessor& v = m.video;
-  for (int32_t column = 1; column <= 40; ++column) {
-    const uint16_t word = static_cast<uint16_t>(vram_at(v, p) << 8 | vram_at(v, p + 1));
-    p += 2;
-    decode_cell(m, word, line_in_row);
-    write_cell(m, column, scanline, v.plane_blue, v.plane_green, v.plane_red);
-  }
+  CellPlanes planes[TEXT_CELLS];
+  p = decode_text_line(m, p, line_in_row, planes);
+  write_cells(m, 1, scanline, planes, TEXT_CELLS);
   return p;
 }
 

@@ -25,6 +25,16 @@ void render_scanline(Machine& m, int32_t scanline);
 void toggle_blink(Machine& m);
 void set_line_phase(Machine& m, bool flag);
 
+// The three colour planes of one cell; bit 7 is the leftmost machine pixel.
+struct CellPlanes {
+  uint8_t blue;
+  uint8_t green;
+  uint8_t red;
+};
+
+// Cells 1 to 40 of a line.
+constexpr int32_t TEXT_CELLS = 40;
+
 // Fills the planes from border_colour and writes columns 0 and 41; with
 // count 2 also columns 1 to 40.
 void draw_border(Machine& m, int32_t scanline, int32_t count);
@@ -32,6 +42,12 @@ void draw_border(Machine& m, int32_t scanline, int32_t count);
 // Sets plane_blue, plane_green and plane_red for one attribute word on line
 // line_in_row (0 to 9) of its text row.
 void decode_cell(Machine& m, uint16_t word, int32_t line_in_row);
+
+// decode_cell for cells 1 to 40 of a text line, the attribute words read
+// from p on: planes[i] gets cell i + 1's planes.  Returns p after the 80
+// bytes; the plane fields are left as the last cell set them.
+int32_t decode_text_line(Machine& m, int32_t p, int32_t line_in_row,
+                         CellPlanes (&planes)[TEXT_CELLS]);
 
 // Pattern byte of an alphanumeric cell (bit 7 leftmost, 1 = foreground);
 // updates the double-height and double-width states.
@@ -45,6 +61,11 @@ uint8_t block_graphic_pattern(Machine& m, uint16_t word, int32_t set, int32_t li
 // Draws through hires_mono while P53 bit 7 is set.
 void write_cell(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint8_t green,
                 uint8_t red);
+
+// write_cell for count cells side by side, planes[i] into column
+// first_column + i.
+void write_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPlanes* planes,
+                 int32_t count);
 
 // The two-plane monochrome form: left host pixel white where blue is set,
 // right host pixel white where green is set; red is not shown.

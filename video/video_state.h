@@ -50,11 +50,12 @@ struct VideoProcessor {
   uint8_t plane_green = 0;
   uint8_t plane_red = 0;
 
-  // write_cell's copy of the palette with every entry doubled, the two host
-  // pixels of a machine pixel (6 bytes, padded to 8).  pixel_pair_source is
-  // the palette it was made from; a palette that differs rebuilds it.
+  // write_cell's tables of two machine pixels (four host pixels, 12 bytes,
+  // padded to 16) for every combination of their plane bits: [0] in colour,
+  // [1] in the two-plane monochrome form.  pixel_pair_source is the palette
+  // they were made from; a palette that differs rebuilds them.
   uint8_t pixel_pair_source[8][3] = {};
-  uint8_t pixel_pairs[8][8] = {};
+  uint8_t pixel_pairs[2][64][16] = {};
 };
 
 constexpr int32_t FRAME_WIDTH = 672;
