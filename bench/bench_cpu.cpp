@@ -54,6 +54,15 @@ uint8_t& location(Machine& m, uint16_t address) {
   location(m, address) = value;
 }
 
+// The same map as plain bytes for the instruction fetch: all but the port
+// image.
+ReadWindow flat_window(Machine& m, uint16_t address) {
+  if (address < 0x0080) return ReadWindow{m.cpu.registers, 0x0000, 0x0080};
+  if (address < 0x0100) return ReadWindow{m.memory.ram_bank0 + 0x0080, 0x0080, 0x0080};
+  if (address < 0x0200) return ReadWindow{};
+  return ReadWindow{m.memory.ram_bank0 + 0x0200, 0x0200, 0x10000 - 0x0200};
+}
+
 void load(Machine& m, uint16_t address, const std::vector<uint8_t>& code) {
   for (size_t i = 0; i < code.size(); ++i) m.memory.ram_bank0[address + i] = code[i];
 }
@@ -62,7 +71,7 @@ enum class Program { mixed, nops };
 
 void set_up(Machine& m, Host& host, Program program) {
   m.host = &host;
-  m.bus = MemoryBus{flat_read, flat_write};
+  m.bus = MemoryBus{flat_read, flat_write, false, flat_window};
   if (program == Program::nops) {
     load(m, 0x8000, std::vector<uint8_t>(254, 0x00));
     load(m, 0x80FE, {0xE0, 0x80});  // JMP back to 0x8000

@@ -30,10 +30,26 @@ struct Dispatch {
 // Built from the opcode table at start-up (execute.cpp), constant after.
 extern const std::array<Dispatch, 256> dispatch_table;
 
-// Next byte of the instruction stream; pc wraps at 16 bits.
+// The fetch window (fetch_window.cpp).  A fetch outside the open window
+// reads through the bus and then opens the window around its address.
+// Closing it is needed wherever the configuration words, the ROM images or
+// the bus may have changed since it was opened: at every entry into the CPU
+// from outside, and after calls out of the run loop.
+uint8_t fetch_through_bus(Machine& m, uint16_t address);
+inline void close_fetch_window(Machine& m) { m.cpu.fetch.size = 0; }
+
+// Next byte of the instruction stream; pc wraps at 16 bits.  Every opcode
+// and operand byte comes through here, so the common case, a byte of RAM or
+// ROM inside the open window, is a bounds test and a load.
 inline uint8_t fetch_byte(Machine& m) {
-  const uint8_t value = read_byte(m, m.cpu.pc);
-  m.cpu.pc = static_cast<uint16_t>(m.cpu.pc + 1);
+  CpuState& cpu = m.cpu;
+  const uint16_t pc = cpu.pc;
+  const FetchWindow& window = cpu.fetch;
+  const uint32_t offset = static_cast<uint32_t>(pc) - window.first;  // wraps below first
+  const uint8_t value = offset < window.size && m.memory.page == window.page
+                            ? window.data[offset]
+                            : fetch_through_bus(m, pc);
+  cpu.pc = static_cast<uint16_t>(pc + 1);
   return value;
 }
 

@@ -11,12 +11,25 @@ constexpr int32_t ST_N = 0x40;
 constexpr int32_t ST_Z = 0x20;
 constexpr int32_t ST_I = 0x10;
 
+// The instruction fetch's view of plain memory (a ReadWindow of the bus):
+// while pc lies inside it and page is still the one it was opened under,
+// opcodes and operands are read straight from the buffer instead of through
+// the bus handler.  A cache, not machine state: never stored, closed (size
+// 0) whenever the memory map may have changed behind the CPU's back.
+struct FetchWindow {
+  const uint8_t* data = nullptr;  // the byte at address `first`
+  uint32_t first = 0;
+  uint32_t size = 0;
+  int32_t page = 0;
+};
+
 struct CpuState {
   uint16_t pc = 0;
   int32_t sp = 1;   // never wrapped when stored; the register is sp AND 0x7F
   int32_t st = 0;   // C N Z I in bits 7-4; bits 3-0 kept but without effect
   uint8_t registers[128] = {};  // A is R0, B is R1
   int32_t instruction_cycles = 0;
+  FetchWindow fetch;
 };
 
 // The run loop's cycle accumulators and timer 1.  All nine fields are stored

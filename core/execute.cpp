@@ -204,6 +204,11 @@ std::array<Dispatch, 256> build_dispatch_table() {
 
 const std::array<Dispatch, 256> dispatch_table = build_dispatch_table();
 
-int32_t execute_instruction(Machine& m) { return execute_one(m); }
+// Called from outside the run loop, after whatever the caller may have
+// changed: the fetch window starts closed.
+int32_t execute_instruction(Machine& m) {
+  close_fetch_window(m);
+  return execute_one(m);
+}
 
 }  // namespace vantor

@@ -29,6 +29,7 @@ inline void advance_clock(Machine& m, int32_t cycles) {
   if (clock.coprocessor_cycles > COPROCESSOR_PERIOD) {
     clock.coprocessor_cycles -= COPROCESSOR_PERIOD;
     coprocessor_tick(m);
+    close_fetch_window(m);  // it reaches the host, which reaches anything
   }
 
   clock.scanline_cycles = wrapping_add(clock.scanline_cycles, cycles);
@@ -41,6 +42,7 @@ inline void advance_clock(Machine& m, int32_t cycles) {
   if (clock.scanline >= SCANLINES_PER_FRAME) {
     clock.scanline -= SCANLINES_PER_FRAME;
     present_frame(m);
+    close_fetch_window(m);
   }
 
   timer_advance(m, cycles);
@@ -51,6 +53,7 @@ inline void advance_clock(Machine& m, int32_t cycles) {
 // Aligned for the same reason as the instruction handlers.
 [[gnu::aligned(64)]] int32_t run_cycles(Machine& m, int32_t n) {
   int64_t total = 0;
+  close_fetch_window(m);  // the caller may have changed the memory map
   while (total < n) {
     int32_t cycles = execute_one(m);
     if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;

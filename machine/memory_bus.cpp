@@ -24,21 +24,47 @@ uint8_t* bank_ram(Machine& m, int32_t bank) {
   }
 }
 
+// Where a read of an address lands.  Every range but the peripheral file
+// reads as plain bytes without side effects: a run of bytes in a buffer
+// (data points at the byte of address `first`, for `size` addresses), or
+// one constant byte (data null, the byte is fill).  The bus read and the
+// CPU's fetch window (read_window) both come from this one decoding.
+struct ReadLocation {
+  const uint8_t* data;
+  uint32_t first;
+  uint32_t size;
+  uint8_t fill;
+};
+
+constexpr ReadLocation bytes_at(const uint8_t* data, uint32_t first, uint32_t size) {
+  return ReadLocation{data, first, size, 0};
+}
+constexpr ReadLocation constant(uint8_t fill) { return ReadLocation{nullptr, 0, 0, fill}; }
+
+// A ROM image that may not have been supplied reads 0 where it is missing.
+constexpr ReadLocation rom_at(const uint8_t* rom, uint32_t offset, uint32_t first,
+                              uint32_t size) {
+  return rom != nullptr ? bytes_at(rom + offset, first, size) : constant(0);
+}
+
+constexpr uint32_t BANKED_FIRST = 0x0200;
+constexpr uint32_t BANKED_SIZE = 0x8000 - BANKED_FIRST;
+
 template <bool Extended>
-uint8_t banked_read(Machine& m, uint16_t address) {
+ReadLocation banked_location(Machine& m) {
   const int32_t bank = m.memory.page & PAGE_BANK;
   if (bank == 2 || bank == 3) {
     if constexpr (Extended) {
       // Bank 2 shows system ROM offsets 0x0200-0x7FFF, bank 3 0x8200-0xFFFF.
-      const uint8_t* rom = m.roms.system_rom;
-      return rom != nullptr ? rom[(bank == 3 ? 0x8000 : 0) + address] : 0;
+      return rom_at(m.roms.system_rom, (bank == 3 ? 0x8000 : 0) + BANKED_FIRST, BANKED_FIRST,
+                    BANKED_SIZE);
     }
-    return 0;
+    return constant(0);
   }
   if constexpr (!Extended) {
-    if (bank == 0) return 0;  // model 0 has no bank 0
+    if (bank == 0) return constant(0);  // model 0 has no bank 0
   }
-  return bank_ram(m, bank)[address];
+  return bytes_at(bank_ram(m, bank) + BANKED_FIRST, BANKED_FIRST, BANKED_SIZE);
 }
 
 template <bool Extended>
@@ -63,9 +89,12 @@ uint8_t* extension_ram(Machine& m, uint16_t address) {
   return &m.memory.ram_bank0[address + 0x4000];
 }
 
-uint8_t extension_ram_read(Machine& m, uint16_t address) {
-  const uint8_t* byte = extension_ram(m, address);
-  return byte != nullptr ? *byte : 0;
+// The 8 KB half of the extension window that holds address, 0x8000-0x9FFF
+// or 0xA000-0xBFFF.
+ReadLocation extension_ram_location(Machine& m, uint16_t address) {
+  const uint32_t first = address & 0xE000;
+  const uint8_t* byte = extension_ram(m, static_cast<uint16_t>(first));
+  return byte != nullptr ? bytes_at(byte, first, 0x2000) : constant(0);
 }
 
 void extension_ram_write(Machine& m, uint16_t address, uint8_t value) {
@@ -73,51 +102,68 @@ void extension_ram_write(Machine& m, uint16_t address, uint8_t value) {
   if (byte != nullptr) *byte = value;
 }
 
-// 0xD000-0xEFFF while page bit 4 is set; cramsize chooses the image.
-uint8_t extension_rom_read(const Machine& m, uint16_t address) {
-  if (m.config.memory_extension == 0) return 0;
+// 0xD000-0xEFFF while page bit 4 is set; cramsize chooses the image.  The
+// offset is address - 0xD000, which stays within the image's 8 KB.
+ReadLocation extension_rom_location(const Machine& m) {
+  if (m.config.memory_extension == 0) return constant(0);
   const uint8_t* rom = m.config.cramsize != 0 ? m.roms.extension_rom_a : m.roms.extension_rom_b;
-  return rom[(address - 0xD000) & 0x1FFF];
+  return bytes_at(rom, 0xD000, 0x2000);
 }
 
-uint8_t disk_rom_read(const Machine& m, int32_t offset) {
-  return disk_drive_present(m) ? m.roms.disk_rom[offset] : 0;
+ReadLocation disk_rom_location(const Machine& m, uint32_t offset, uint32_t first,
+                               uint32_t size) {
+  return disk_drive_present(m) ? bytes_at(m.roms.disk_rom + offset, first, size) : constant(0);
 }
 
-uint8_t internal_rom_read(const Machine& m, int32_t offset) {
-  const uint8_t* rom = m.roms.internal_rom;
-  return rom != nullptr ? rom[offset] : 0;
-}
-
+// Every address but the peripheral file's, in address order.
 template <bool Extended>
-uint8_t bus_read(Machine& m, uint16_t address) {
-  if (address < 0x0080) return m.cpu.registers[address];
-  if (address < 0x0100) return 0;
-  if (address < 0x0200) return port_read(m, static_cast<uint8_t>(address));
-  if (address < 0x8000) return banked_read<Extended>(m, address);
+ReadLocation read_location(Machine& m, uint16_t address) {
+  if (address < 0x0080) return bytes_at(m.cpu.registers, 0x0000, 0x0080);
+  if (address < 0x0200) return constant(0);  // 0x0100-0x01FF never get here for a read
+  if (address < 0x8000) return banked_location<Extended>(m);
   if (address < 0xA000) {
-    if (m.memory.page & PAGE_EXTENSION_WINDOW) return extension_ram_read(m, address);
-    return disk_rom_read(m, address - 0x8000);
+    if (m.memory.page & PAGE_EXTENSION_WINDOW) return extension_ram_location(m, address);
+    return disk_rom_location(m, 0x0000, 0x8000, 0x2000);
   }
   if (address < 0xC000) {
     // Model 0 reads the extension RAM here whatever page bit 3 says.
     if (!Extended || (m.memory.page & PAGE_EXTENSION_WINDOW)) {
-      return extension_ram_read(m, address);
+      return extension_ram_location(m, address);
     }
-    return 0;
+    return constant(0);
   }
-  if (address < 0xC800) return m.memory.ram_c000[address - 0xC000];
-  if (address < 0xD000) return disk_rom_read(m, address - 0xC000);  // same bytes as 0x8800-0x8FFF
+  if (address < 0xC800) return bytes_at(m.memory.ram_c000, 0xC000, 0x0800);
+  // The same bytes as 0x8800-0x8FFF.
+  if (address < 0xD000) return disk_rom_location(m, 0x0800, 0xC800, 0x0800);
   if (address < 0xF000) {
-    if (m.memory.page & PAGE_EXTENSION_ROM) return extension_rom_read(m, address);
-    return m.memory.ram_d000[address - 0xD000];
+    if (m.memory.page & PAGE_EXTENSION_ROM) return extension_rom_location(m);
+    return bytes_at(m.memory.ram_d000, 0xD000, 0x2000);
   }
   if constexpr (Extended) {
-    return internal_rom_read(m, address - 0xF000);
+    return rom_at(m.roms.internal_rom, 0, 0xF000, 0x1000);
   } else {
-    if (address < 0xF800) return 0xFF;  // nothing fitted below the 2 KB internal ROM
-    return internal_rom_read(m, address - 0xF800);
+    if (address < 0xF800) return constant(0xFF);  // nothing fitted below the 2 KB internal ROM
+    return rom_at(m.roms.internal_rom, 0, 0xF800, 0x0800);
   }
+}
+
+bool in_peripheral_file(uint16_t address) { return address >= 0x0100 && address < 0x0200; }
+
+template <bool Extended>
+uint8_t bus_read(Machine& m, uint16_t address) {
+  if (in_peripheral_file(address)) return port_read(m, static_cast<uint8_t>(address));
+  const ReadLocation where = read_location<Extended>(m, address);
+  return where.data != nullptr ? where.data[address - where.first] : where.fill;
+}
+
+// The run of plain bytes around an address; none for the peripheral file,
+// whose reads act on devices, or for a range that reads a constant.
+template <bool Extended>
+ReadWindow read_window(Machine& m, uint16_t address) {
+  if (in_peripheral_file(address)) return ReadWindow{};
+  const ReadLocation where = read_location<Extended>(m, address);
+  if (where.data == nullptr) return ReadWindow{};
+  return ReadWindow{where.data, where.first, where.size};
 }
 
 template <bool Extended>
@@ -145,7 +191,7 @@ void bus_write(Machine& m, uint16_t address, uint8_t value) {
 
 }  // namespace
 
-MemoryBus base_memory_bus() { return MemoryBus{bus_read<false>, bus_write<false>, false}; }
-MemoryBus extended_memory_bus() { return MemoryBus{bus_read<true>, bus_write<true>, true}; }
+MemoryBus base_memory_bus() { return MemoryBus{bus_read<false>, bus_write<false>, false, read_window<false>}; }
+MemoryBus extended_memory_bus() { return MemoryBus{bus_read<true>, bus_write<true>, true, read_window<true>}; }
 
 }  // namespace vantor

@@ -8,6 +8,15 @@ namespace vantor {
 
 struct Machine;
 
+// A run of addresses that read as plain bytes of one buffer, without side
+// effects: address first + i reads data[i], for i below size.  Empty (size
+// 0) where reads need the bus.
+struct ReadWindow {
+  const uint8_t* data = nullptr;
+  uint32_t first = 0;
+  uint32_t size = 0;
+};
+
 // The handler pair every CPU access goes through; swapped on a model change.
 struct MemoryBus {
   uint8_t (*read_byte)(Machine& m, uint16_t address) = nullptr;
@@ -16,6 +25,11 @@ struct MemoryBus {
   // bank-select formula and the bank-control ports P53, P56 and P57 follow
   // the variant in force, so they always agree with the decoding.
   bool extended = false;
+  // The plain bytes around an address, for the CPU's instruction fetch; a
+  // bus without it has every fetch go through read_byte.  What a window
+  // shows depends on page, the configuration words and the ROM images; the
+  // CPU keeps one only while none of these can change.
+  ReadWindow (*read_window)(Machine& m, uint16_t address) = nullptr;
 };
 
 struct Memory {

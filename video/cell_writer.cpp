@@ -115,6 +115,21 @@ void write_cells(Machine& m, int32_t first_column, int32_t scanline, const CellP
   }
 }
 
+void fill_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPlanes& planes,
+                int32_t count) {
+  if (count <= 0 || !on_frame(first_column, scanline) ||
+      !on_frame(first_column + count - 1, scanline)) {
+    return;
+  }
+  // The cell is made once and then copied whole, 48 bytes at a time.
+  uint8_t cell[CELL_BYTES];
+  store_cell(cell, pixel_pair_table(m), pair_indices(planes.blue, planes.green, planes.red));
+  uint8_t* out = cell_start(m, first_column, scanline);
+  for (int32_t i = 0; i < count; ++i) {
+    std::memcpy(out + i * CELL_BYTES, cell, CELL_BYTES);
+  }
+}
+
 void write_cell(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint8_t green,
                 uint8_t red) {
   const CellPlanes planes{blue, green, red};
@@ -137,9 +152,7 @@ void draw_border(Machine& m, int32_t scanline, int32_t count) {
   v.plane_red = (v.border_colour & 1) != 0 ? 0xFF : 0x00;
   const CellPlanes border{v.plane_blue, v.plane_green, v.plane_red};
   if (count == 2) {
-    CellPlanes line[COLUMNS];
-    for (CellPlanes& cell : line) cell = border;
-    write_cells(m, 0, scanline, line, COLUMNS);
+    fill_cells(m, 0, scanline, border, COLUMNS);
   } else {
     write_cells(m, 0, scanline, &border, 1);
     write_cells(m, COLUMNS - 1, scanline, &border, 1);

@@ -115,9 +115,4 @@ void render_scanline(Machine& m, int32_t n) {
 
 void toggle_blink(Machine& m) { m.video.blink_phase = 1 - m.video.blink_phase; }
 
-void set_line_phase(Machine& m, bool flag) {
-  int32_t& status = m.video.video_registers[STATUS];
-  status = flag ? (status | 0x04) : (status & ~0x04);
-}
-
 }  // namespace vantor

@@ -23,7 +23,12 @@ namespace vantor {
 
 void render_scanline(Machine& m, int32_t scanline);
 void toggle_blink(Machine& m);
-void set_line_phase(Machine& m, bool flag);
+
+// Inline: the run loop calls it after every instruction.
+inline void set_line_phase(Machine& m, bool flag) {
+  int32_t& status = m.video.video_registers[STATUS];
+  status = flag ? (status | 0x04) : (status & ~0x04);
+}
 
 // The three colour planes of one cell; bit 7 is the leftmost machine pixel.
 struct CellPlanes {
@@ -66,6 +71,10 @@ void write_cell(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint
 // first_column + i.
 void write_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPlanes* planes,
                  int32_t count);
+
+// write_cells for count cells that all have the same planes.
+void fill_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPlanes& planes,
+                int32_t count);
 
 // The two-plane monochrome form: left host pixel white where blue is set,
 // right host pixel white where green is set; red is not shown.

@@ -62,9 +62,11 @@ constexpr int32_t FRAME_WIDTH = 672;
 constexpr int32_t FRAME_HEIGHT = 270;
 constexpr int32_t FRAME_STRIDE = FRAME_WIDTH * 3;
 
-// 672 x 270 pixels, top line first, blue, green, red.
+// 672 x 270 pixels, top line first, blue, green, red.  Aligned so that
+// every 48-byte cell (and every 2,016-byte line) starts on a 16-byte
+// boundary and the renderer's 16-byte stores never straddle a cache line.
 struct FrameBuffer {
-  uint8_t pixels[FRAME_HEIGHT * FRAME_STRIDE] = {};
+  alignas(64) uint8_t pixels[FRAME_HEIGHT * FRAME_STRIDE] = {};
 };
 
 // Eight entries of blue, green, red.
