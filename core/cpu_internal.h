@@ -32,11 +32,15 @@ extern const std::array<Dispatch, 256> dispatch_table;
 
 // The fetch window (fetch_window.cpp).  A fetch outside the open window
 // reads through the bus and then opens the window around its address.
-// Closing it is needed wherever the configuration words, the ROM images or
-// the bus may have changed since it was opened: at every entry into the CPU
-// from outside, and after calls out of the run loop.
 uint8_t fetch_through_bus(Machine& m, uint16_t address);
-inline void close_fetch_window(Machine& m) { m.cpu.fetch.size = 0; }
+
+// Closes the window when the memory map inputs are no longer those it was
+// opened under.  Needed wherever they may have changed since: at every
+// entry into the CPU from outside, and after calls out of the run loop.
+inline void check_fetch_window(Machine& m) {
+  FetchWindow& fetch = m.cpu.fetch;
+  if (fetch.size != 0 && !(fetch.inputs == memory_map_inputs(m))) fetch.size = 0;
+}
 
 // Next byte of the instruction stream; pc wraps at 16 bits.  Every opcode
 // and operand byte comes through here, so the common case, a byte of RAM or
@@ -46,9 +50,7 @@ inline uint8_t fetch_byte(Machine& m) {
   const uint16_t pc = cpu.pc;
   const FetchWindow& window = cpu.fetch;
   const uint32_t offset = static_cast<uint32_t>(pc) - window.first;  // wraps below first
-  const uint8_t value = offset < window.size && m.memory.page == window.page
-                            ? window.data[offset]
-                            : fetch_through_bus(m, pc);
+  const uint8_t value = offset < window.size ? window.data[offset] : fetch_through_bus(m, pc);
   cpu.pc = static_cast<uint16_t>(pc + 1);
   return value;
 }

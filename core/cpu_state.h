@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "machine/memory_state.h"
+
 namespace vantor {
 
 // Status register bits.
@@ -12,15 +14,17 @@ constexpr int32_t ST_Z = 0x20;
 constexpr int32_t ST_I = 0x10;
 
 // The instruction fetch's view of plain memory (a ReadWindow of the bus):
-// while pc lies inside it and page is still the one it was opened under,
-// opcodes and operands are read straight from the buffer instead of through
-// the bus handler.  A cache, not machine state: never stored, closed (size
-// 0) whenever the memory map may have changed behind the CPU's back.
+// while pc lies inside it, opcodes and operands are read straight from the
+// buffer instead of through the bus handler.  It is right for the memory
+// map inputs it was opened under.  Of these, instructions change only page,
+// through the bank ports, and recompute_page closes the window; the run
+// loop checks the inputs whenever something outside the CPU may have
+// changed them.  A cache, not machine state: never stored in a snapshot.
 struct FetchWindow {
   const uint8_t* data = nullptr;  // the byte at address `first`
   uint32_t first = 0;
-  uint32_t size = 0;
-  int32_t page = 0;
+  uint32_t size = 0;  // 0: closed
+  MemoryMapInputs inputs;
 };
 
 struct CpuState {

@@ -205,9 +205,9 @@ std::array<Dispatch, 256> build_dispatch_table() {
 const std::array<Dispatch, 256> dispatch_table = build_dispatch_table();
 
 // Called from outside the run loop, after whatever the caller may have
-// changed: the fetch window starts closed.
+// changed: the fetch window is checked first.
 int32_t execute_instruction(Machine& m) {
-  close_fetch_window(m);
+  check_fetch_window(m);
   return execute_one(m);
 }
 

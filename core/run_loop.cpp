@@ -2,6 +2,8 @@
 // check and by the clock events its cycles drive, in a fixed order.
 #include "core/run_loop.h"
 
+#include <algorithm>
+
 #include "coprocessor/coprocessor.h"
 #include "core/cpu.h"
 #include "core/cpu_internal.h"
@@ -13,10 +15,13 @@ namespace vantor {
 
 namespace {
 
+// The events counted in cycles, for the cycles of one instruction, in their
+// fixed order: blink, co-processor tick, line phase and scanline, frame.
 // Periodic events subtract their period, so the phase carries over, and
 // fire at most once per instruction.  Blink and co-processor fire strictly
-// above their period; scanline, frame and line phase at or above.
-inline void advance_clock(Machine& m, int32_t cycles) {
+// above their period; scanline, frame and line phase at or above.  Timer 1
+// comes after these, in timer_advance.
+void clock_events(Machine& m, int32_t cycles) {
   MachineClock& clock = m.clock;
 
   clock.blink_cycles = wrapping_add(clock.blink_cycles, cycles);
@@ -29,7 +34,7 @@ inline void advance_clock(Machine& m, int32_t cycles) {
   if (clock.coprocessor_cycles > COPROCESSOR_PERIOD) {
     clock.coprocessor_cycles -= COPROCESSOR_PERIOD;
     coprocessor_tick(m);
-    close_fetch_window(m);  // it reaches the host, which reaches anything
+    check_fetch_window(m);  // it reaches the host, which reaches anything
   }
 
   clock.scanline_cycles = wrapping_add(clock.scanline_cycles, cycles);
@@ -42,24 +47,70 @@ inline void advance_clock(Machine& m, int32_t cycles) {
   if (clock.scanline >= SCANLINES_PER_FRAME) {
     clock.scanline -= SCANLINES_PER_FRAME;
     present_frame(m);
-    close_fetch_window(m);
+    check_fetch_window(m);
   }
+}
 
-  timer_advance(m, cycles);
+// How many more cycles can be added to the counters before one of
+// clock_events' tests would come out differently: until then, adding them
+// one instruction at a time or all at once gives the same counters, and
+// the line-phase bit keeps its value.  At least 1.
+int64_t cycles_before_next_event(const MachineClock& clock) {
+  int64_t room = int64_t{BLINK_PERIOD} + 1 - clock.blink_cycles;
+  room = std::min(room, int64_t{COPROCESSOR_PERIOD} + 1 - clock.coprocessor_cycles);
+  // The line-phase bit comes on 100 cycles into the line; the line ends at 420.
+  const int64_t line_event =
+      clock.scanline_cycles < LINE_PHASE_THRESHOLD ? LINE_PHASE_THRESHOLD : SCANLINE_PERIOD;
+  room = std::min(room, line_event - clock.scanline_cycles);
+  // A scanline number still at the frame's end presents again right away.
+  if (clock.scanline >= SCANLINES_PER_FRAME) room = 1;
+  return std::max<int64_t>(room, 1);
+}
+
+// The line-phase bit clock_events sets for the counters as they stand.
+int32_t line_phase_bit(const MachineClock& clock) {
+  return clock.scanline_cycles >= LINE_PHASE_THRESHOLD ? LINE_PHASE_BIT : 0;
 }
 
 }  // namespace
 
+// The counters of clock_events are brought up to date only when one of its
+// events is due: the cycles of the instructions before it are added in one
+// go.  Nothing reads those counters while instructions run, and the one
+// thing that can change behind the loop's back, STATUS (a P39 read resets
+// the video processor), is checked after every instruction, so the machine
+// sees exactly what one update per instruction would give.  Timer 1 is
+// counted after every instruction: ports P2 and P3 read its count.
+//
 // Aligned for the same reason as the instruction handlers.
 [[gnu::aligned(64)]] int32_t run_cycles(Machine& m, int32_t n) {
+  MachineClock& clock = m.clock;
+  const int32_t& status = m.video.video_registers[STATUS];
+  check_fetch_window(m);  // the caller may have changed the memory map
   int64_t total = 0;
-  close_fetch_window(m);  // the caller may have changed the memory map
+  int64_t deferred = 0;  // cycles run but not yet given to clock_events
+  int64_t room = cycles_before_next_event(clock);
+  int32_t line_phase = line_phase_bit(clock);
   while (total < n) {
     int32_t cycles = execute_one(m);
     if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
     if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
     total += cycles;
-    advance_clock(m, cycles);
+    deferred += cycles;
+    if (deferred >= room || (status & LINE_PHASE_BIT) != line_phase) {
+      clock_events(m, static_cast<int32_t>(deferred));
+      deferred = 0;
+      room = cycles_before_next_event(clock);
+      line_phase = line_phase_bit(clock);
+    }
+    timer_advance(m, cycles);
+  }
+  // No event is due: the counters only need the cycles added.
+  if (deferred != 0) {
+    const int32_t cycles = static_cast<int32_t>(deferred);
+    clock.blink_cycles = wrapping_add(clock.blink_cycles, cycles);
+    clock.coprocessor_cycles = wrapping_add(clock.coprocessor_cycles, cycles);
+    clock.scanline_cycles = wrapping_add(clock.scanline_cycles, cycles);
   }
   return static_cast<int32_t>(total - n);
 }

@@ -6,6 +6,7 @@
 //   recompute_page(m)        rebuilds the bank-select word from P64, P6, P56, P57,
 //                            with the formula of the installed variant.
 //   disk_drive_present(m)    either disk drive word is non-zero.
+//   memory_map_inputs(m)     what decides what a read window shows.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,16 @@ inline void write_byte(Machine& m, uint16_t address, uint8_t value) {
 MemoryBus base_memory_bus();
 MemoryBus extended_memory_bus();
 void recompute_page(Machine& m);
+
+inline MemoryMapInputs memory_map_inputs(const Machine& m) {
+  return MemoryMapInputs{m.bus.read_window,
+                         m.memory.page,
+                         m.roms.system_rom,
+                         m.roms.internal_rom,
+                         m.config.memory_extension,
+                         m.config.cramsize,
+                         {m.config.diskdrive[0], m.config.diskdrive[1]}};
+}
 
 inline bool disk_drive_present(const Machine& m) {
   return m.config.diskdrive[0] != 0 || m.config.diskdrive[1] != 0;

@@ -17,6 +17,21 @@ struct ReadWindow {
   uint32_t size = 0;
 };
 
+// Everything that decides what a ReadWindow shows: the bus variant
+// (through its window function), page, the ROM images in force and the
+// configuration words the decoding reads.  A window stays right while these
+// are unchanged.
+struct MemoryMapInputs {
+  ReadWindow (*read_window)(Machine& m, uint16_t address) = nullptr;
+  int32_t page = 0;
+  const uint8_t* system_rom = nullptr;
+  const uint8_t* internal_rom = nullptr;
+  int32_t memory_extension = 0;
+  int32_t cramsize = 0;
+  int32_t diskdrive[2] = {0, 0};
+  bool operator==(const MemoryMapInputs&) const = default;
+};
+
 // The handler pair every CPU access goes through; swapped on a model change.
 struct MemoryBus {
   uint8_t (*read_byte)(Machine& m, uint16_t address) = nullptr;
@@ -26,9 +41,7 @@ struct MemoryBus {
   // the variant in force, so they always agree with the decoding.
   bool extended = false;
   // The plain bytes around an address, for the CPU's instruction fetch; a
-  // bus without it has every fetch go through read_byte.  What a window
-  // shows depends on page, the configuration words and the ROM images; the
-  // CPU keeps one only while none of these can change.
+  // bus without it has every fetch go through read_byte.
   ReadWindow (*read_window)(Machine& m, uint16_t address) = nullptr;
 };
 

@@ -2,6 +2,8 @@
 // them changes.  Each bus variant has its own formula.
 #include "machine/memory_bus.h"
 
+#include "core/cpu.h"
+
 namespace vantor {
 
 void recompute_page(Machine& m) {
@@ -32,6 +34,7 @@ void recompute_page(Machine& m) {
     }
   }
   m.memory.page = page;
+  close_fetch_window(m);  // the CPU may be reading instructions from the old bank
 }
 
 }  // namespace vantor

@@ -27,7 +27,7 @@ void toggle_blink(Machine& m);
 // Inline: the run loop calls it after every instruction.
 inline void set_line_phase(Machine& m, bool flag) {
   int32_t& status = m.video.video_registers[STATUS];
-  status = flag ? (status | 0x04) : (status & ~0x04);
+  status = flag ? (status | 0x04) : (status & ~0x04);  // bit 2, the horizontal display interval
 }
 
 // The three colour planes of one cell; bit 7 is the leftmost machine pixel.
