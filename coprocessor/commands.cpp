@@ -5,6 +5,7 @@
 #include "coprocessor/charset.h"
 #include "coprocessor/coprocessor.h"
 #include "coprocessor/printer.h"
+#include "core/wrapping.h"
 #include "speech/speech.h"
 
 namespace vantor {
@@ -113,7 +114,8 @@ void process_command(Machine& m) {
 void process_data_byte(Machine& m) {
   Coprocessor& c = m.coprocessor;
   const uint8_t byte = m.peripheral.ports[48];
-  --c.pending_data_bytes;
+  // A count restored from a snapshot may be anything; it wraps, never overflows.
+  c.pending_data_bytes = wrapping_add(c.pending_data_bytes, -1);
   switch (c.current_command) {
     case 5:
       printer_output(m, byte);

@@ -70,8 +70,8 @@ struct LineDecoder {
   // Glyph line g of a code: glyph lines are stored last line first, the 128
   // codes of one line side by side.
   uint8_t glyph_byte(int32_t set, int32_t glyph_line, uint16_t word) const {
-    const int32_t base = v.video_registers[BAGC0 + set];
-    return vram_at(v, base + (9 - glyph_line) * 128 + (word & 0x7F));
+    const uint32_t base = static_cast<uint32_t>(v.video_registers[BAGC0 + set]);
+    return vram_at(v, base + static_cast<uint32_t>((9 - glyph_line) * 128 + (word & 0x7F)));
   }
 
   uint8_t alphanumeric(uint16_t w, int32_t set, int32_t r) {
@@ -151,8 +151,8 @@ void set_planes(VideoProcessor& v, const CellPlanes& planes) {
 
 }  // namespace
 
-int32_t decode_text_line(Machine& m, int32_t p, int32_t line_in_row,
-                         CellPlanes (&planes)[TEXT_CELLS]) {
+uint32_t decode_text_line(Machine& m, uint32_t p, int32_t line_in_row,
+                          CellPlanes (&planes)[TEXT_CELLS]) {
   VideoProcessor& v = m.video;
   LineDecoder decoder(v);
   for (CellPlanes& cell : planes) {

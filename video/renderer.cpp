@@ -18,8 +18,12 @@ constexpr int32_t LAST_DISPLAY_LINE = 259;
 constexpr int32_t CM2_ROW_ZERO = 0x40;
 constexpr int32_t CM3_DESCRIPTORS = 0x80;
 
+// Row addresses are worked out unsigned: they count up without wrapping,
+// but one restored from a snapshot near the top of the 32-bit range wraps
+// there instead of overflowing.  Every access masks them anyway.
+
 // Cells 1 to 40 of a mapping line: blue, green and red planes, 3 bytes a cell.
-int32_t draw_mapping_line(Machine& m, int32_t scanline, int32_t p) {
+uint32_t draw_mapping_line(Machine& m, int32_t scanline, uint32_t p) {
   VideoProcessor& v = m.video;
   CellPlanes planes[TEXT_CELLS];
   for (CellPlanes& cell : planes) {
@@ -33,7 +37,7 @@ int32_t draw_mapping_line(Machine& m, int32_t scanline, int32_t p) {
 // Cells 1 to 40 of a text line: 16-bit attribute words, high byte first,
 // all decoded before any is written (decoding reads neither the frame nor
 // anything that writing changes).
-int32_t draw_text_line(Machine& m, int32_t scanline, int32_t p, int32_t line_in_row) {
+uint32_t draw_text_line(Machine& m, int32_t scanline, uint32_t p, int32_t line_in_row) {
   CellPlanes planes[TEXT_CELLS];
   p = decode_text_line(m, p, line_in_row, planes);
   write_cells(m, 1, scanline, planes, TEXT_CELLS);
@@ -43,14 +47,14 @@ int32_t draw_text_line(Machine& m, int32_t scanline, int32_t p, int32_t line_in_
 // After a text row or mapping line.  With CM3 bit 7 a 2-byte descriptor
 // follows; in mix mode its first byte becomes CM4 (the border from the next
 // scanline on) and its bit 4 chooses mapping lines or text rows.
-void end_row(VideoProcessor& v, int32_t p) {
+void end_row(VideoProcessor& v, uint32_t p) {
   int32_t* r = v.video_registers;
   if ((r[CM3] & CM3_DESCRIPTORS) == 0) {
-    v.row_address = p;
+    v.row_address = static_cast<int32_t>(p);
     return;
   }
   const uint8_t descriptor = vram_at(v, p);
-  v.row_address = p + 2;
+  v.row_address = static_cast<int32_t>(p + 2);
   if (((r[CM3] >> 6) & 3) == 3) {
     r[CM4] = descriptor & 0xFE;
     v.bitmap_row = (descriptor >> 4) & 1;
@@ -90,7 +94,7 @@ void render_scanline(Machine& m, int32_t n) {
   }
   draw_border(m, n, 1);
 
-  int32_t p = v.row_address;
+  uint32_t p = static_cast<uint32_t>(v.row_address);
   if (v.bitmap_row == 1) {
     // Mapping lines are drawn on scanlines 10 to 19 too, whatever CM2 says.
     p = draw_mapping_line(m, n, p);

@@ -50,9 +50,10 @@ void decode_cell(Machine& m, uint16_t word, int32_t line_in_row);
 
 // decode_cell for cells 1 to 40 of a text line, the attribute words read
 // from p on: planes[i] gets cell i + 1's planes.  Returns p after the 80
-// bytes; the plane fields are left as the last cell set them.
-int32_t decode_text_line(Machine& m, int32_t p, int32_t line_in_row,
-                         CellPlanes (&planes)[TEXT_CELLS]);
+// bytes; the plane fields are left as the last cell set them.  Addresses
+// are unsigned so that they wrap at 32 bits instead of overflowing.
+uint32_t decode_text_line(Machine& m, uint32_t p, int32_t line_in_row,
+                          CellPlanes (&planes)[TEXT_CELLS]);
 
 // Pattern byte of an alphanumeric cell (bit 7 leftmost, 1 = foreground);
 // updates the double-height and double-width states.

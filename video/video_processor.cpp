@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/wrapping.h"
 #include "video/vram.h"
 
 namespace vantor {
@@ -35,7 +36,7 @@ void reload(VideoProcessor& v, bool for_read) {
     // Without look-ahead a first read returns the byte before BAMP.  From
     // BAMP 0 this is -1: the last byte under the mask, then 0 after the
     // increment.
-    r[ACMP] = for_read && v.lookahead == 0 ? r[BAMP] - 1 : r[BAMP];
+    r[ACMP] = for_read && v.lookahead == 0 ? wrapping_add(r[BAMP], -1) : r[BAMP];
     v.pointer_swap = for_read ? 0 : 1;
   }
   v.pending_reload = 0;
@@ -46,7 +47,8 @@ void reload(VideoProcessor& v, bool for_read) {
 uint8_t& step_accumulator(VideoProcessor& v, int32_t accumulator) {
   int32_t* r = v.video_registers;
   uint8_t& byte = vram_at(v, r[accumulator]);
-  r[accumulator] = (r[accumulator] + 1) & 0xFFFF;
+  // Wrapping: an accumulator restored from a snapshot may hold any word.
+  r[accumulator] = wrapping_add(r[accumulator], 1) & 0xFFFF;
   if (accumulator == ACMP && r[ACMP] == r[BAMTF]) {
     r[ACMP] = r[BAMP];
   }

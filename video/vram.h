@@ -13,4 +13,11 @@ inline uint8_t& vram_at(VideoProcessor& v, int32_t address) {
   return v.vram[address & v.vram_mask & 0xFFFF];
 }
 
+// The same for an address worked out in unsigned arithmetic, which wraps
+// where a row address or base register restored from a snapshot near the
+// top of the 32-bit range would overflow.
+inline uint8_t& vram_at(VideoProcessor& v, uint32_t address) {
+  return v.vram[address & static_cast<uint32_t>(v.vram_mask) & 0xFFFF];
+}
+
 }  // namespace vantor
