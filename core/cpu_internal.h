@@ -32,7 +32,7 @@ extern const std::array<Dispatch, 256> dispatch_table;
 
 // The fetch window (fetch_window.cpp).  A fetch outside the open window
 // reads through the bus and then opens the window around its address.
-uint8_t fetch_through_bus(Machine& m, uint16_t address);
+[[gnu::cold]] uint8_t fetch_through_bus(Machine& m, uint16_t address);
 
 // Closes the window when the memory map inputs are no longer those it was
 // opened under.  Needed wherever they may have changed since: at every

@@ -72,8 +72,6 @@ int32_t line_phase_bit(const MachineClock& clock) {
   return clock.scanline_cycles >= LINE_PHASE_THRESHOLD ? LINE_PHASE_BIT : 0;
 }
 
-}  // namespace
-
 // The counters of clock_events are brought up to date only when one of its
 // events is due: the cycles of the instructions before it are added in one
 // go.  Nothing reads those counters while instructions run, and the one
@@ -82,36 +80,78 @@ int32_t line_phase_bit(const MachineClock& clock) {
 // sees exactly what one update per instruction would give.  Timer 1 is
 // counted after every instruction: ports P2 and P3 read its count.
 //
-// Aligned for the same reason as the instruction handlers.
-[[gnu::aligned(64)]] int32_t run_cycles(Machine& m, int32_t n) {
-  MachineClock& clock = m.clock;
-  const int32_t& status = m.video.video_registers[STATUS];
-  check_fetch_window(m);  // the caller may have changed the memory map
-  int64_t total = 0;
-  int64_t deferred = 0;  // cycles run but not yet given to clock_events
-  int64_t room = cycles_before_next_event(clock);
-  int32_t line_phase = line_phase_bit(clock);
-  while (total < n) {
-    int32_t cycles = execute_one(m);
-    if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
-    if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
-    total += cycles;
-    deferred += cycles;
-    if (deferred >= room || (status & LINE_PHASE_BIT) != line_phase) {
-      clock_events(m, static_cast<int32_t>(deferred));
-      deferred = 0;
-      room = cycles_before_next_event(clock);
-      line_phase = line_phase_bit(clock);
-    }
-    timer_advance(m, cycles);
+// A Run holds this bookkeeping from start() to finish(), across as many
+// stretches of cycles as the caller runs in between, when nothing outside
+// looks at the machine: one sample (run_cycles) or a whole buffer of them
+// (run_samples).
+class Run {
+ public:
+  explicit Run(Machine& m)
+      : m_(m), status_(m.video.video_registers[STATUS]) {
+    check_fetch_window(m);  // the caller may have changed the memory map
+    room_ = cycles_before_next_event(m.clock);
+    line_phase_ = line_phase_bit(m.clock);
   }
+
+  // Instructions until at least n cycles have passed; returns how many ran.
+  int64_t cycles(int32_t n) {
+    int64_t total = 0;
+    while (total < n) {
+      int32_t cycles = execute_one(m_);
+      if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
+      if (interrupt_pending(m_) && check_interrupts(m_)) cycles += INTERRUPT_CYCLES;
+      total += cycles;
+      deferred_ += cycles;
+      if (deferred_ >= room_ || (status_ & LINE_PHASE_BIT) != line_phase_) {
+        clock_events(m_, static_cast<int32_t>(deferred_));
+        deferred_ = 0;
+        room_ = cycles_before_next_event(m_.clock);
+        line_phase_ = line_phase_bit(m_.clock);
+      }
+      timer_advance(m_, cycles);
+    }
+    return total;
+  }
+
   // No event is due: the counters only need the cycles added.
-  if (deferred != 0) {
-    const int32_t cycles = static_cast<int32_t>(deferred);
+  void finish() {
+    if (deferred_ == 0) return;
+    MachineClock& clock = m_.clock;
+    const int32_t cycles = static_cast<int32_t>(deferred_);
     clock.blink_cycles = wrapping_add(clock.blink_cycles, cycles);
     clock.coprocessor_cycles = wrapping_add(clock.coprocessor_cycles, cycles);
     clock.scanline_cycles = wrapping_add(clock.scanline_cycles, cycles);
+    deferred_ = 0;
   }
+
+ private:
+  Machine& m_;
+  const int32_t& status_;
+  int64_t deferred_ = 0;  // cycles run but not yet given to clock_events
+  int64_t room_ = 0;
+  int32_t line_phase_ = 0;
+};
+
+// Cycles already run beyond earlier samples are spent first; the speaker
+// is sampled once that sample's cycles have run.
+uint8_t sample(Machine& m, Run& run, int32_t cycles) {
+  SpeakerStream& speaker = m.speaker;
+  if (speaker.cycle_surplus >= cycles) {
+    speaker.cycle_surplus -= cycles;
+  } else {
+    const int32_t owed = cycles - speaker.cycle_surplus;
+    speaker.cycle_surplus = static_cast<int32_t>(run.cycles(owed) - owed);
+  }
+  return (m.peripheral.ports[6] & SPEAKER_BIT) ? SAMPLE_HIGH : SAMPLE_REST;
+}
+
+}  // namespace
+
+// Aligned for the same reason as the instruction handlers.
+[[gnu::aligned(64)]] int32_t run_cycles(Machine& m, int32_t n) {
+  Run run(m);
+  const int64_t total = run.cycles(n);
+  run.finish();
   return static_cast<int32_t>(total - n);
 }
 
@@ -120,16 +160,18 @@ int32_t cycles_per_sample(int32_t frequency) {
   return cycles > 0 ? static_cast<int32_t>(cycles) : 0;
 }
 
-// Cycles already run beyond earlier samples are spent first; the speaker
-// is sampled once that sample's cycles have run.
 uint8_t run_sample(Machine& m, int32_t cycles) {
-  SpeakerStream& speaker = m.speaker;
-  if (speaker.cycle_surplus >= cycles) {
-    speaker.cycle_surplus -= cycles;
-  } else {
-    speaker.cycle_surplus = run_cycles(m, cycles - speaker.cycle_surplus);
-  }
-  return (m.peripheral.ports[6] & SPEAKER_BIT) ? SAMPLE_HIGH : SAMPLE_REST;
+  Run run(m);
+  const uint8_t level = sample(m, run, cycles);
+  run.finish();
+  return level;
+}
+
+[[gnu::aligned(64)]] void run_samples(Machine& m, int32_t cycles, uint8_t* samples,
+                                      int32_t count) {
+  Run run(m);
+  for (int32_t i = 0; i < count; ++i) samples[i] = sample(m, run, cycles);
+  run.finish();
 }
 
 }  // namespace vantor

@@ -7,6 +7,7 @@
 //   speaker_buffer_done       the device's completion callback (any thread);
 //                             its instance value is the SpeakerStream.
 //   run_sample(m, c)          one sample's worth of cycles, then the sample.
+//   run_samples(m, c, s, k)   run_sample k times into s[0..k-1], in one go.
 //   run_cycles(m, n)          runs instructions until n cycles have passed;
 //                             returns the surplus (0 or more).
 //   timer_*                   timer 1 ports P2 and P3.
@@ -34,6 +35,7 @@ void open_speaker_stream(Machine& m);
 void refill_speaker_buffer(Machine& m);
 void speaker_buffer_done(void* device, int32_t message, void* instance, AudioBufferHeader* header);
 uint8_t run_sample(Machine& m, int32_t cycles_per_sample);
+void run_samples(Machine& m, int32_t cycles_per_sample, uint8_t* samples, int32_t count);
 int32_t run_cycles(Machine& m, int32_t n);
 
 // frequency x 1000 / 44100, truncated; 0 for a clock of 44 kHz or less.

@@ -58,7 +58,7 @@ void refill_speaker_buffer(Machine& m) {
     std::memset(samples, SAMPLE_REST, SPEAKER_BUFFER_SAMPLES);
     present_frame(m);
   } else {
-    for (int32_t i = 0; i < SPEAKER_BUFFER_SAMPLES; ++i) samples[i] = run_sample(m, cycles);
+    run_samples(m, cycles, samples, SPEAKER_BUFFER_SAMPLES);
   }
 
   if (device != nullptr) {
