@@ -1,8 +1,8 @@
 // CPU and run-loop speed: a CPU-bound loop of register, memory, port, stack
-// and jump instructions, with timer 1 interrupting, driven sample by sample
-// as the speaker stream drives it.  Prints emulated seconds per wall-clock
-// second (2,425,500 cycles are one emulated second at the default clock)
-// and nanoseconds per instruction.  A second loop of NOPs shows the fixed
+// and jump instructions, with timer 1 interrupting, driven a buffer of
+// samples at a time as the speaker stream drives it (run_samples).  Prints
+// emulated seconds per wall-clock second (2,425,500 cycles are one emulated
+// second at the default clock) and nanoseconds per instruction.  A second loop of NOPs shows the fixed
 // cost every instruction pays: the opcode fetch through the bus, the
 // dispatch and the clock events.
 #include <chrono>
@@ -23,6 +23,8 @@ using namespace vantor;
 constexpr int32_t CYCLES_PER_SAMPLE = 55;
 constexpr double CYCLES_PER_EMULATED_SECOND = 2425500.0;
 constexpr int32_t SAMPLES_PER_SECOND = 44100;
+// The stream's buffers hold 1,024 samples; 1,050 makes whole emulated seconds.
+constexpr int32_t BUFFER_SAMPLES = 1050;
 constexpr int32_t EMULATED_SECONDS = 10;
 constexpr int32_t ROUNDS = 9;
 
@@ -136,9 +138,11 @@ Figures measure(Host& host, Program program) {
     auto m = std::make_unique<Machine>();
     set_up(*m, host, program);
     volatile uint8_t sink = 0;
+    uint8_t buffer[BUFFER_SAMPLES];
     const auto start = std::chrono::steady_clock::now();
-    for (int32_t sample = 0; sample < EMULATED_SECONDS * SAMPLES_PER_SECOND; ++sample) {
-      sink = sink + run_sample(*m, CYCLES_PER_SAMPLE);
+    for (int32_t b = 0; b < EMULATED_SECONDS * SAMPLES_PER_SECOND / BUFFER_SAMPLES; ++b) {
+      run_samples(*m, CYCLES_PER_SAMPLE, buffer, BUFFER_SAMPLES);
+      sink = sink + buffer[BUFFER_SAMPLES - 1];
     }
     const auto stop = std::chrono::steady_clock::now();
     const double seconds = std::chrono::duration<double>(stop - start).count();
