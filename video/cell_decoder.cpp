@@ -32,16 +32,33 @@ constexpr uint16_t W_BLINK = 0x0080;
 constexpr uint8_t WIDENED_NIBBLE[16] = {0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F,
                                         0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF};
 
-// A plane filled from one background bit, then the pattern in the
-// foreground bit.
-uint8_t plane(int32_t background_bit, bool foreground_bit, uint8_t pattern) {
-  const uint8_t fill = background_bit != 0 ? 0xFF : 0x00;
-  return foreground_bit ? static_cast<uint8_t>(fill | pattern)
-                        : static_cast<uint8_t>(fill & ~pattern);
+// A colour number as three plane masks, one byte each: blue in bits 0-7,
+// green in 8-15, red in 16-23, each 0xFF where the colour has that bit.
+constexpr uint32_t plane_masks(int32_t colour) {
+  return ((colour & 4) != 0 ? 0x0000FFu : 0u) | ((colour & 2) != 0 ? 0x00FF00u : 0u) |
+         ((colour & 1) != 0 ? 0xFF0000u : 0u);
+}
+constexpr uint32_t PLANE_MASKS[8] = {plane_masks(0), plane_masks(1), plane_masks(2),
+                                     plane_masks(3), plane_masks(4), plane_masks(5),
+                                     plane_masks(6), plane_masks(7)};
+
+// The three planes of a cell at once: each pixel whose pattern bit is 1
+// takes the foreground colour, each other pixel the background colour.
+uint32_t cell_planes(int32_t foreground, int32_t background, uint8_t pattern) {
+  const uint32_t bits = pattern * 0x010101u;
+  return (bits & PLANE_MASKS[foreground]) | (~bits & PLANE_MASKS[background]);
 }
 
-uint8_t grid(uint8_t value, bool word_bit, uint8_t mask) {
-  return word_bit ? static_cast<uint8_t>(value & ~mask) : static_cast<uint8_t>(value | mask);
+// The grid sets the bits of mask in the planes whose colour bit is clear in
+// `colour` (bits 10-8 of the word) and clears them in the others.
+uint32_t grid(uint32_t planes, int32_t colour, uint8_t mask) {
+  const uint32_t bits = mask * 0x010101u;
+  return (planes & ~bits) | (bits & ~PLANE_MASKS[colour]);
+}
+
+CellPlanes unpack(uint32_t planes) {
+  return CellPlanes{static_cast<uint8_t>(planes), static_cast<uint8_t>(planes >> 8),
+                    static_cast<uint8_t>(planes >> 16)};
 }
 
 // The renderer fields that decoding reads and changes, copied in from the
@@ -126,20 +143,16 @@ struct LineDecoder {
     const bool block = set == 2 || (set == 3 && (cm2 & CM2_SET3_BLOCK_GRAPHICS) != 0);
     const uint8_t pattern = block ? block_graphic(w, set, r) : alphanumeric(w, set, r);
 
-    // Read after the pattern: a block graphic cell has just set it.
-    const int32_t bg = background_colour;
-    CellPlanes planes{plane(bg & 4, (w & 0x8000) != 0, pattern),
-                      plane(bg & 2, (w & 0x4000) != 0, pattern),
-                      plane(bg & 1, (w & 0x2000) != 0, pattern)};
+    // Bits 15-13 are the foreground: blue, green, red, as in a colour
+    // number.  The background is read after the pattern: a block graphic
+    // cell has just set it.
+    uint32_t planes = cell_planes((w >> 13) & 7, background_colour & 7, pattern);
 
     // The grid: left pixel column and bottom line in colour 7 minus bits 10-8.
     if ((cm2 & CM2_GRID) != 0) {
-      const uint8_t mask = r == 9 ? 0xFF : 0x80;
-      planes.blue = grid(planes.blue, (w & 0x0400) != 0, mask);
-      planes.green = grid(planes.green, (w & 0x0200) != 0, mask);
-      planes.red = grid(planes.red, (w & 0x0100) != 0, mask);
+      planes = grid(planes, (w >> 8) & 7, r == 9 ? 0xFF : 0x80);
     }
-    return planes;
+    return unpack(planes);
   }
 };
 
