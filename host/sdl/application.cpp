@@ -18,6 +18,7 @@
 #include "host/sdl/sdl_host.h"
 #include "machine/models.h"
 #include "machine/reset.h"
+#include "machine/rom_files.h"
 #include "snapshot/snapshot.h"
 #include "speech/speech.h"
 #include "video/palette.h"
@@ -34,6 +35,21 @@ constexpr Uint64 TICK_MILLISECONDS = 1;
 constexpr int IDLE_WAIT_MILLISECONDS = 100;
 
 bool alt_held(const SDL_KeyboardEvent& key) { return (key.keysym.mod & KMOD_ALT) != 0; }
+
+// Our own firmware, built into the program, is the machine's ROM data
+// unless the user gives images of their own.
+bool install_builtin_roms(Machine& m, std::string& error) {
+  const std::span<const uint8_t> internal = builtin_internal_rom();
+  if (!internal.empty() && !install_rom_image(m, RomSlot::model0_internal, internal, error)) {
+    return false;
+  }
+  const std::span<const uint8_t> model = builtin_model_rom();
+  if (model.empty()) return true;
+  for (RomSlot slot : {RomSlot::model1, RomSlot::model2, RomSlot::model3, RomSlot::model4}) {
+    if (!install_rom_image(m, slot, model, error)) return false;
+  }
+  return true;
+}
 
 class Application {
  public:
@@ -122,13 +138,16 @@ bool Application::start(int& exit_status) {
 
   apply_defaults(m);
   SDL_SetWindowTitle(window_, WINDOW_TITLE);
-  if (!options_.rom_dir.empty()) {
-    std::string error;
-    if (!load_rom_images(m, options_.rom_dir, error)) {
-      std::fprintf(stderr, "vantor: %s\n", error.c_str());
-      exit_status = 2;
-      return false;
-    }
+  std::string error;
+  if (!install_builtin_roms(m, error)) {
+    std::fprintf(stderr, "vantor: %s\n", error.c_str());
+    exit_status = 1;
+    return false;
+  }
+  if (!options_.rom_dir.empty() && !load_rom_images(m, options_.rom_dir, error)) {
+    std::fprintf(stderr, "vantor: %s\n", error.c_str());
+    exit_status = 2;
+    return false;
   }
 
   host_->size_window(m.config.window_scale_x, m.config.window_scale_y);
@@ -154,7 +173,12 @@ void Application::restart_demo() {
   build_palette(m);
   std::span<const uint8_t> program = builtin_snapshot();
   if (!options_.program_bytes.empty()) program = options_.program_bytes;
-  load_snapshot(m, program.data(), program.size());
+  if (program.empty()) {
+    // A build without the demo: there is nothing to load.
+    host_->show_message(false, "Erreur hdemo", "Info");
+  } else {
+    load_snapshot(m, program.data(), program.size());
+  }
   m.shell.paused = was_paused;
 }
 
