@@ -174,8 +174,10 @@ void Application::restart_demo() {
   std::span<const uint8_t> program = builtin_snapshot();
   if (!options_.program_bytes.empty()) program = options_.program_bytes;
   if (program.empty()) {
-    // A build without the demo: there is nothing to load.
+    // A build without the demo: there is nothing to load, and the machine
+    // starts from its reset vector instead.
     host_->show_message(false, "Erreur hdemo", "Info");
+    reset_machine(m);
   } else {
     load_snapshot(m, program.data(), program.size());
   }
