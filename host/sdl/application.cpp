@@ -100,6 +100,13 @@ bool Application::create_window() {
   // X11 reads the window class from the environment when the window is made.
   setenv("SDL_VIDEO_X11_WMCLASS", WINDOW_CLASS, 1);
   SDL_SetHint(SDL_HINT_APP_NAME, WINDOW_CLASS);
+  // SDL's own renderer, drawing straight into the window: stretching one
+  // small frame costs it about a millisecond, where OpenGL without a
+  // graphics card (a virtual machine, Xvfb) costs ten times that.  The
+  // environment variables SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION
+  // still choose otherwise.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
   // Created hidden at the default client size and shown once sized, so the
   // window never appears at another size first.

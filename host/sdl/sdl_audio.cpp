@@ -33,9 +33,10 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(const char* device_name, in
   wanted.freq = sample_rate;
   wanted.format = AUDIO_U8;
   wanted.channels = 1;
-  // About 12 ms at the speaker's rate and 32 ms at the speech rate: short
-  // enough that finished buffers come back evenly.
-  wanted.samples = sample_rate > 11025 ? 512 : 256;
+  // About 23 ms at the speaker's rate, one machine buffer a callback, and
+  // 64 ms at the speech rate: few wake-ups, and buffers still come back
+  // evenly.
+  wanted.samples = sample_rate > 11025 ? 1024 : 512;
   wanted.callback = &SdlAudioDevice::fill;
   wanted.userdata = device.get();
   SDL_AudioSpec obtained{};
