@@ -217,7 +217,12 @@ void Application::run_event_loop() {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, timeout)) {
       handle(event);
-      while (running_ && SDL_PollEvent(&event)) handle(event);
+      // The rest of what that wait fetched, without asking the window
+      // system again.
+      while (running_ &&
+             SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        handle(event);
+      }
     }
     if (running_ && SDL_GetTicks64() >= next_tick) {
       tick();
