@@ -238,6 +238,7 @@ void Application::handle(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
+      host_->display().mark_damaged();
       break;
     case SDL_KEYDOWN:
       key_down(event.key);

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "video/video_state.h"
 
@@ -67,6 +68,7 @@ bool Display::present(const uint8_t* bgr_pixels, int32_t& target_width,
                       int32_t& target_height) {
   if (lost_ || renderer_ == nullptr || texture_ == nullptr) {
     lost_ = !recreate();
+    damaged_ = true;
     return false;
   }
   // The target is the whole output: the client area, or in full screen the
@@ -79,12 +81,21 @@ bool Display::present(const uint8_t* bgr_pixels, int32_t& target_width,
   }
   target_width = width;
   target_height = height;
+  const size_t frame_bytes = static_cast<size_t>(FRAME_HEIGHT) * FRAME_STRIDE;
+  if (!damaged_ && width == shown_width_ && height == shown_height_ &&
+      std::memcmp(shown_.data(), bgr_pixels, frame_bytes) == 0) {
+    return true;
+  }
   if (SDL_UpdateTexture(texture_, nullptr, bgr_pixels, FRAME_STRIDE) != 0 ||
       SDL_RenderCopy(renderer_, texture_, nullptr, nullptr) != 0) {
     lost_ = true;
     return false;
   }
   SDL_RenderPresent(renderer_);
+  shown_.assign(bgr_pixels, bgr_pixels + frame_bytes);
+  shown_width_ = width;
+  shown_height_ = height;
+  damaged_ = false;
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vantor::desktop {
 
@@ -30,6 +31,10 @@ class Display {
   // The renderer reported that its device or its targets were reset.
   void mark_lost() { lost_ = true; }
 
+  // Something happened to the window (exposed, resized, shown): the next
+  // frame is drawn even if the picture has not changed.
+  void mark_damaged() { damaged_ = true; }
+
   // Client size from the two scale settings, in percent.
   void size_window(int32_t window_scale_x, int32_t window_scale_y);
 
@@ -48,6 +53,13 @@ class Display {
   SDL_Texture* texture_ = nullptr;
   bool fullscreen_ = false;
   bool lost_ = false;
+  bool damaged_ = true;
+  // The picture on the screen.  The same picture again, on an unchanged
+  // window, is not drawn again: a paused machine presents its frame some
+  // forty times a second, and a still picture is common while running.
+  std::vector<uint8_t> shown_;
+  int shown_width_ = 0;
+  int shown_height_ = 0;
 };
 
 // The client size for the two scale settings: (672 x sx + 50) / 100 by
