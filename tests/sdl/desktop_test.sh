@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The desktop program in a private X server (Xvfb), with SDL's file audio
+# driver and messages on standard error.
+#
+#   desktop_test.sh window   VANTOR CLOSE_WINDOW
+#       Window class, title and client size, the first frame and its
+#       colour, Esc restarting the machine, Pause freezing it (also across
+#       an Esc), the speaker as recorded, and closing the window.
+#   desktop_test.sh no_audio VANTOR CLOSE_WINDOW
+#       No audio device: both streams report it, the program keeps running
+#       and Alt+F4 ends it.
+#
+# The machine runs a small cartridge: it paints the border purple, stays
+# silent for a quarter of a second, then plays a square wave.  Every wait
+# is bounded; exit status 77 means the X tools are missing (skipped).
+set -u
+
+case_name=$1
+vantor=$2
+close_window=$3
+
+for tool in Xvfb xdotool xwininfo xprop import convert od awk; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+vantor_pid=
+cleanup() {
+  [ -n "$vantor_pid" ] && kill -9 "$vantor_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$work/stderr" ]; then
+    echo "vantor's standard error:"
+    grep -v '^CRITICAL' "$work/stderr" | sed 's/^/  /'
+  fi
+  exit 1
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+wait_for() {
+  local tries=$(($1 * 10))
+  shift
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -le 0 ] && return 1
+    sleep 0.1
+  done
+}
+
+# A private X server on the first free display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 10 test -s "$work/display" || { echo "SKIP: Xvfb does not start"; exit 77; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# The fixture: a model 0 internal ROM whose reset vector points at the
+# cartridge, right-aligned in bank 6 at 0x7FC0.
+mkdir "$work/roms"
+head -c 2048 /dev/zero >"$work/roms/model0-internal.rom"
+printf '\x7f\xc0' | dd of="$work/roms/model0-internal.rom" bs=1 seek=2046 conv=notrunc status=none
+{
+  printf '\xa2\x07\x2d\xa2\xa0\x2d'  # 7FC0 MOVP %07,P45 / MOVP %A0,P45  CM4: border colour 5
+  printf '\xa2\x06\x2d\xa2\x40\x2d'  # 7FC6 MOVP %06,P45 / MOVP %40,P45  CM3: a display mode
+  printf '\x72\xff\x03'              # 7FCC MOV %FF,R3                    about 0.25 s of silence
+  printf '\x52\x00\xca\xfe'          # 7FCF MOV %00,B / DJNZ B,$
+  printf '\xda\x03\xf9'              # 7FD3 DJNZ R3,7FCF
+  printf '\xa5\x08\x06'              # 7FD6 XORP %08,P6                   the speaker bit
+  printf '\x52\x64\xca\xfe'          # 7FD9 MOV %64,B / DJNZ B,$
+  printf '\xe0\xf7'                  # 7FDD JMP 7FD6
+  head -c 33 /dev/zero
+} >"$work/cartridge.bin"
+
+# start_vantor ENVIRONMENT...: runs the program on the fixture.
+start_vantor() {
+  env "$@" VANTOR_MESSAGES=stderr VANTOR_TIMING=stderr \
+    "$vantor" --rom-dir "$work/roms" "$work/cartridge.bin" 2>"$work/stderr" &
+  vantor_pid=$!
+}
+
+window=
+find_window() {
+  window=$(xdotool search --onlyvisible --class '^VANTOR$' 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
+first_frame_presented() { grep -q 'first frame presented' "$work/stderr"; }
+vantor_ended() { ! kill -0 "$vantor_pid" 2>/dev/null; }
+
+client_size() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+
+key() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool key "$@"
+}
+
+# Waits for the program to end and checks it ended with status 0.
+expect_clean_exit() {
+  wait_for 10 vantor_ended || fail "vantor still runs 10 s after $1"
+  wait "$vantor_pid"
+  local status=$?
+  vantor_pid=
+  [ "$status" -eq 0 ] || fail "vantor ended with status $status after $1, expected 0"
+}
+
+start_up() {
+  wait_for 10 find_window || fail "no visible window of class VANTOR"
+  wait_for 10 first_frame_presented || fail "no frame presented"
+  [ "$(client_size)" = 672x540 ] || fail "client area $(client_size), expected 672x540"
+}
+
+case "$case_name" in
+  window)
+    start_vantor SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw"
+    start_up
+    xprop -id "$window" WM_NAME | grep -q '"KORVIDANE pour Windows - ' ||
+      fail "title: $(xprop -id "$window" WM_NAME)"
+    sleep 1
+
+    # The frame fills the client area: border colour 5 at the corners.
+    import -window "$window" "$work/frame.png" || fail "cannot take a screenshot"
+    corners=$(convert "$work/frame.png" -format '%[pixel:p{0,0}] %[pixel:p{671,539}] %wx%h' info:)
+    [ "$corners" = "srgb(180,0,255) srgb(180,0,255) 672x540" ] ||
+      fail "screenshot corners and size: $corners"
+
+    # Esc while running: the machine starts again, silent at first.
+    sleep 0.5
+    key Escape
+    sleep 1.5
+    # Pause, then Esc while paused, which keeps it paused, then Pause.
+    key Pause
+    sleep 1
+    key Escape
+    sleep 1
+    key Pause
+    sleep 1.5
+
+    "$close_window" "$window" || fail "cannot ask the window to close"
+    expect_clean_exit "the window was closed"
+
+    # The speaker as played: only its two levels, with three long
+    # silences (0.15 s or more) between stretches of tone: the quarter
+    # second after start, the same after the Esc, and the paused stretch,
+    # which lasts the two seconds of pause and the restart's quarter second.
+    [ -s "$work/speaker.raw" ] || fail "nothing recorded from the speaker"
+    read -r -a speaker <<<"$(od -An -v -tu1 -w1 "$work/speaker.raw" | awk '
+      { value = $1 + 0 }
+      value != 128 && value != 148 { other++ }
+      value == 128 { run++; next }
+      { if (run >= 6615) silences = silences " " run; run = 0 }
+      END { print NR, other + 0, silences }')"
+    echo "speaker: ${speaker[0]} samples, long silences of ${speaker[*]:2} samples"
+    [ "${speaker[1]}" -eq 0 ] || fail "the speaker played ${speaker[1]} values other than 128 and 148"
+    [ "${#speaker[@]}" -eq 5 ] || fail "expected three long silences"
+    [ "${speaker[2]}" -lt 44100 ] || fail "the silence after start lasts ${speaker[2]} samples"
+    [ "${speaker[3]}" -lt 44100 ] || fail "the silence after Esc lasts ${speaker[3]} samples (no restart?)"
+    [ "${speaker[4]}" -ge 83790 ] ||
+      fail "the paused silence lasts ${speaker[4]} samples, expected 1.9 s or more"
+    ;;
+
+  no_audio)
+    start_vantor SDL_AUDIODRIVER=no-such-driver
+    start_up
+    # Both streams say so, speech first; the texts are the same.
+    [ "$(grep -c '^Erreur: waveOutOpen failed$' "$work/stderr")" -eq 2 ] ||
+      fail "expected the audio message twice"
+    # Still answering: Alt+F4 ends it.
+    key alt+F4
+    expect_clean_exit "Alt+F4"
+    ;;
+
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+echo "PASS: $case_name"
