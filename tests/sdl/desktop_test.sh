@@ -10,9 +10,10 @@
 #       No audio device: both streams report it, the program keeps running
 #       and Alt+F4 ends it.
 #
-# The machine runs a small cartridge: it paints the border purple, stays
-# silent for a quarter of a second, then plays a square wave.  Every wait
-# is bounded; exit status 77 means the X tools are missing (skipped).
+# The machine runs a small cartridge that paints the border and plays a
+# short high tone, then a lower one, so a restart shows in the recorded
+# speaker.  Every wait is bounded; exit status 77 means the X tools are
+# missing (skipped).
 set -u
 
 case_name=$1
@@ -60,20 +61,22 @@ wait_for 10 test -s "$work/display" || { echo "SKIP: Xvfb does not start"; exit 
 export DISPLAY=":$(head -n 1 "$work/display")"
 
 # The fixture: a model 0 internal ROM whose reset vector points at the
-# cartridge, right-aligned in bank 6 at 0x7FC0.
+# cartridge, right-aligned in bank 6 at 0x7FC0.  The cartridge paints the
+# border purple, plays a short high tone, then a lower one for ever.
 mkdir "$work/roms"
 head -c 2048 /dev/zero >"$work/roms/model0-internal.rom"
 printf '\x7f\xc0' | dd of="$work/roms/model0-internal.rom" bs=1 seek=2046 conv=notrunc status=none
 {
   printf '\xa2\x07\x2d\xa2\xa0\x2d'  # 7FC0 MOVP %07,P45 / MOVP %A0,P45  CM4: border colour 5
   printf '\xa2\x06\x2d\xa2\x40\x2d'  # 7FC6 MOVP %06,P45 / MOVP %40,P45  CM3: a display mode
-  printf '\x72\xff\x03'              # 7FCC MOV %FF,R3                    about 0.25 s of silence
-  printf '\x52\x00\xca\xfe'          # 7FCF MOV %00,B / DJNZ B,$
-  printf '\xda\x03\xf9'              # 7FD3 DJNZ R3,7FCF
-  printf '\xa5\x08\x06'              # 7FD6 XORP %08,P6                   the speaker bit
-  printf '\x52\x64\xca\xfe'          # 7FD9 MOV %64,B / DJNZ B,$
-  printf '\xe0\xf7'                  # 7FDD JMP 7FD6
-  head -c 33 /dev/zero
+  printf '\x72\xff\x03'              # 7FCC MOV %FF,R3      255 half waves of ~9 samples
+  printf '\xa5\x08\x06'              # 7FCF XORP %08,P6     the speaker bit
+  printf '\x52\x32\xca\xfe'          # 7FD2 MOV %32,B / DJNZ B,$
+  printf '\xda\x03\xf6'              # 7FD6 DJNZ R3,7FCF
+  printf '\xa5\x08\x06'              # 7FD9 XORP %08,P6     then half waves of ~17 samples
+  printf '\x52\x64\xca\xfe'          # 7FDC MOV %64,B / DJNZ B,$
+  printf '\xe0\xf7'                  # 7FE0 JMP 7FD9
+  head -c 30 /dev/zero
 } >"$work/cartridge.bin"
 
 # start_vantor ENVIRONMENT...: runs the program on the fixture.
@@ -142,24 +145,31 @@ case "$case_name" in
     "$close_window" "$window" || fail "cannot ask the window to close"
     expect_clean_exit "the window was closed"
 
-    # The speaker as played: only its two levels, with three long
-    # silences (0.15 s or more) between stretches of tone: the quarter
-    # second after start, the same after the Esc, and the paused stretch,
-    # which lasts the two seconds of pause and the restart's quarter second.
+    # The speaker as played: only its two levels.  Each run of equal
+    # samples is a half wave of the high tone (s, up to 12 samples), of the
+    # low tone (n, up to 30) or a long silence (P, 0.15 s or more); stray
+    # runs where a tone is cut are left out.  Expected: start, Esc, then
+    # the pause with the Esc inside it, which restarts but stays paused.
     [ -s "$work/speaker.raw" ] || fail "nothing recorded from the speaker"
-    read -r -a speaker <<<"$(od -An -v -tu1 -w1 "$work/speaker.raw" | awk '
+    read -r samples others sequence pauses <<<"$(od -An -v -tu1 -w1 "$work/speaker.raw" | awk '
+      function close_run() {
+        if (run == 0) return
+        kind = run <= 12 ? "s" : run <= 30 ? "n" : (level == 128 && run >= 6615) ? "P" : "x"
+        if (kind == "P") pauses = pauses (pauses == "" ? "" : ",") run
+        if (kind == last) { count++ } else { flush(); last = kind; count = 1 }
+      }
+      function flush() { if (last != "" && last != "x" && (count >= 3 || last == "P")) add(last) }
+      function add(k) { if (k != previous) { sequence = sequence k; previous = k } }
       { value = $1 + 0 }
-      value != 128 && value != 148 { other++ }
-      value == 128 { run++; next }
-      { if (run >= 6615) silences = silences " " run; run = 0 }
-      END { print NR, other + 0, silences }')"
-    echo "speaker: ${speaker[0]} samples, long silences of ${speaker[*]:2} samples"
-    [ "${speaker[1]}" -eq 0 ] || fail "the speaker played ${speaker[1]} values other than 128 and 148"
-    [ "${#speaker[@]}" -eq 5 ] || fail "expected three long silences"
-    [ "${speaker[2]}" -lt 44100 ] || fail "the silence after start lasts ${speaker[2]} samples"
-    [ "${speaker[3]}" -lt 44100 ] || fail "the silence after Esc lasts ${speaker[3]} samples (no restart?)"
-    [ "${speaker[4]}" -ge 83790 ] ||
-      fail "the paused silence lasts ${speaker[4]} samples, expected 1.9 s or more"
+      value != 128 && value != 148 { others++ }
+      value != level { close_run(); level = value; run = 0 }
+      { run++ }
+      END { close_run(); flush(); print NR, others + 0, sequence, (pauses == "" ? "-" : pauses) }')"
+    echo "speaker: $samples samples, tones and silences $sequence, silences of $pauses samples"
+    [ "$others" -eq 0 ] || fail "the speaker played $others values other than 128 and 148"
+    [[ "$sequence" =~ ^P?snsnPsn$ ]] || fail "tones and silences $sequence, expected snsnPsn"
+    [ "${pauses##*,}" -ge 83790 ] ||
+      fail "the paused silence lasts ${pauses##*,} samples, expected 1.9 s or more"
     ;;
 
   no_audio)
