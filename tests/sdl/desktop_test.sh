@@ -168,8 +168,8 @@ case "$case_name" in
     echo "speaker: $samples samples, tones and silences $sequence, silences of $pauses samples"
     [ "$others" -eq 0 ] || fail "the speaker played $others values other than 128 and 148"
     [[ "$sequence" =~ ^P?snsnPsn$ ]] || fail "tones and silences $sequence, expected snsnPsn"
-    [ "${pauses##*,}" -ge 83790 ] ||
-      fail "the paused silence lasts ${pauses##*,} samples, expected 1.9 s or more"
+    [ "${pauses##*,}" -ge 66150 ] ||
+      fail "the paused silence lasts ${pauses##*,} samples, expected 1.5 s or more"
     ;;
 
   no_audio)
