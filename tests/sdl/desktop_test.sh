@@ -79,6 +79,9 @@ printf '\x7f\xc0' | dd of="$work/roms/model0-internal.rom" bs=1 seek=2046 conv=n
   head -c 30 /dev/zero
 } >"$work/cartridge.bin"
 
+# A build with the leak checker ignores what D-Bus, which SDL uses, keeps.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp"
+
 # start_vantor ENVIRONMENT...: runs the program on the fixture.
 start_vantor() {
   env "$@" VANTOR_MESSAGES=stderr VANTOR_TIMING=stderr \
