@@ -134,17 +134,7 @@ void Application::set_icon() {
 
 bool Application::start(int& exit_status) {
   Machine& m = *machine_;
-  if (!create_window()) {
-    std::fprintf(stderr, "vantor: cannot open a window: %s\n", SDL_GetError());
-    exit_status = 1;
-    return false;
-  }
-  host_ = std::make_unique<SdlHost>(window_, buffer_returned_event_);
-  m.host = host_.get();
-  m.shell.paused = 0;
-
-  apply_defaults(m);
-  SDL_SetWindowTitle(window_, WINDOW_TITLE);
+  // The ROM images first: a bad one ends the program before any window.
   std::string error;
   if (!install_builtin_roms(m, error)) {
     std::fprintf(stderr, "vantor: %s\n", error.c_str());
@@ -156,6 +146,18 @@ bool Application::start(int& exit_status) {
     exit_status = 2;
     return false;
   }
+
+  if (!create_window()) {
+    std::fprintf(stderr, "vantor: cannot open a window: %s\n", SDL_GetError());
+    exit_status = 1;
+    return false;
+  }
+  host_ = std::make_unique<SdlHost>(window_, buffer_returned_event_);
+  m.host = host_.get();
+  m.shell.paused = 0;
+
+  apply_defaults(m);
+  SDL_SetWindowTitle(window_, WINDOW_TITLE);
 
   host_->size_window(m.config.window_scale_x, m.config.window_scale_y);
   SDL_ShowWindow(window_);

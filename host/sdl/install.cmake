@@ -1,9 +1,5 @@
-# Installation: the programs in bin/, the desktop entry and its icon in share/.
-install(TARGETS vantor RUNTIME DESTINATION bin)
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/vantor.desktop DESTINATION share/applications)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/vantoricon.svg
-        DESTINATION share/icons/hicolor/scalable/apps)
-
+# Installation of the programs other than vantor (whose rules, with the
+# desktop entry and the icon, are in CMakeLists.txt beside this file).
 # The headless runner and the tools are made in other folders, some of them
 # after this one, so they are looked up once the whole project is read:
 # vantor-headless if it is built, and every program under tools/.
