@@ -18,7 +18,7 @@ bool parse_command_line(int argc, char** argv, Options& options, int& exit_statu
       ->check(CLI::ExistingDirectory);
   app.footer(
       "Keys: Pause suspends and resumes the machine, Esc restarts it, Alt+Enter switches to\n"
-      "full screen and back, Alt+F4 or closing the window ends the program.");
+      "full screen and back, Alt+F4 or closing the window ends the program.\n");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
