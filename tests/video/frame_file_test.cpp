@@ -5,6 +5,8 @@
 // renderer; look at it before committing it.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include "host/common/png_reader.h"
 
 #include <cstdlib>
