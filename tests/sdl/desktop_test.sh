@@ -9,6 +9,9 @@
 #   desktop_test.sh no_audio VANTOR CLOSE_WINDOW
 #       No audio device: both streams report it, the program keeps running
 #       and Alt+F4 ends it.
+#   desktop_test.sh fullscreen VANTOR CLOSE_WINDOW
+#       Under a window manager (openbox): Alt+Enter stretches the frame over
+#       the screen, and again gives the window back at its size.
 #
 # The machine runs a small cartridge that paints the border and plays a
 # short high tone, then a lower one, so a restart shows in the recorded
@@ -27,8 +30,10 @@ done
 work=$(mktemp -d)
 xvfb_pid=
 vantor_pid=
+manager_pid=
 cleanup() {
   [ -n "$vantor_pid" ] && kill -9 "$vantor_pid" 2>/dev/null
+  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -184,6 +189,28 @@ case "$case_name" in
     # Still answering: Alt+F4 ends it.
     key alt+F4
     expect_clean_exit "Alt+F4"
+    ;;
+
+  fullscreen)
+    command -v openbox >/dev/null 2>&1 || { echo "SKIP: openbox is not installed"; exit 77; }
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    manager_pid=$!
+    sleep 1
+    start_vantor SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw"
+    start_up
+    full_screen() { [ "$(client_size)" = 1280x1024 ]; }
+    windowed() { [ "$(client_size)" = 672x540 ]; }
+    key alt+Return
+    wait_for 5 full_screen || fail "after Alt+Enter the client area is $(client_size), expected 1280x1024"
+    sleep 0.5
+    import -window "$window" "$work/frame.png" || fail "cannot take a screenshot"
+    corners=$(convert "$work/frame.png" -format '%[pixel:p{0,0}] %[pixel:p{1279,1023}] %wx%h' info:)
+    [ "$corners" = "srgb(180,0,255) srgb(180,0,255) 1280x1024" ] ||
+      fail "full-screen screenshot corners and size: $corners"
+    key alt+Return
+    wait_for 5 windowed || fail "after a second Alt+Enter the client area is $(client_size)"
+    "$close_window" "$window" || fail "cannot ask the window to close"
+    expect_clean_exit "the window was closed"
     ;;
 
   *)
