@@ -7,6 +7,12 @@
 //   speaker_buffer_done       the device's completion callback (any thread).
 //   run_cycles(m, n)          runs instructions until n cycles have passed;
 //                             returns the surplus (0 or more).
+//   run_one_instruction(m)    one step of run_cycles: the instruction, the
+//                             interrupt check after it, and its clock events;
+//                             returns the cycles counted.
+//   clock_instruction(m, c)   the clock events of one step of c cycles:
+//                             blink, co-processor tick, scanline and frame,
+//                             timer 1.
 //   timer_*                   timer 1 ports P2 and P3.
 //   present_frame(m)          hands the finished frame to the host.
 #pragma once
@@ -21,6 +27,11 @@ void open_speaker_stream(Machine& m);
 void refill_speaker_buffer(Machine& m);
 void speaker_buffer_done(void* device, int32_t message, void* instance, AudioBufferHeader* header);
 int32_t run_cycles(Machine& m, int32_t n);
+int32_t run_one_instruction(Machine& m);
+void clock_instruction(Machine& m, int32_t cycles);
+
+// Cycles added to an instruction's count when an interrupt is taken after it.
+constexpr int32_t INTERRUPT_TAKEN_CYCLES = 19;
 
 void timer_write_p2(Machine& m, uint8_t value);
 uint8_t timer_read_p2(Machine& m);
