@@ -28,6 +28,11 @@ struct SpeechSynth {
   int32_t frame_k[10] = {};
   int32_t lattice_state[10] = {};
   int32_t excitation_position = 0;
+  // Bytes stored and bytes loaded by the bit reader since speech_reset.
+  // The positions wrap at 4,000; these do not, so the priming and the
+  // 8-byte margin stay right however long an utterance runs.
+  int64_t fifo_bytes_written = 0;
+  int64_t fifo_bytes_read = 0;
 };
 
 struct SpeechStream {

@@ -1,2 +1,0 @@
-# Empty dependencies file for vantor_builtin.
-# This may be replaced when dependencies are built.

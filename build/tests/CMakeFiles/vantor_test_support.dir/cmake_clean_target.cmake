@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libvantor_test_support.a"
-)
