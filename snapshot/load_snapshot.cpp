@@ -32,20 +32,6 @@ struct SlotReader {
   }
 };
 
-// reset_machine reads the reset vector and writes P64 through the bus.  A
-// machine that never had a model selected has no bus yet: it gets the model
-// it names, or, when machine_model names none, model 0's bus and ROM, while
-// machine_model keeps the value it holds.
-void select_model_if_none(Machine& m) {
-  if (m.bus.read_byte != nullptr) return;
-  select_model(m);
-  if (m.bus.read_byte != nullptr) return;
-  const int32_t named = m.config.machine_model;
-  m.config.machine_model = 0;
-  select_model(m);
-  m.config.machine_model = named;
-}
-
 // Only the running model's ROM data stays; disk_rom and the extension ROMs
 // are shared by every model and stay too.
 void clear_other_model_roms(Machine& m) {
@@ -70,7 +56,9 @@ void load_cartridge(Machine& m, const uint8_t* data, size_t length) {
   if (length > skipped) {
     std::memcpy(m.memory.ram_bank6 + start + skipped, data + skipped, length - skipped);
   }
-  select_model_if_none(m);
+  // reset_machine reads the reset vector and writes P64 through the bus: a
+  // machine that never had a model selected gets the one it names first.
+  if (!memory_bus_installed(m)) select_model(m);
   reset_machine(m);
 }
 
@@ -85,7 +73,6 @@ void load_snapshot(Machine& m, const uint8_t* data, size_t length) {
   reader.copy_slots(m, 0, 14);
   if (m.host != nullptr) m.host->size_window(m.config.window_scale_x, m.config.window_scale_y);
   select_model(m);
-  select_model_if_none(m);
   reset_machine(m);
   clear_other_model_roms(m);
   reader.copy_slots(m, 14, SNAPSHOT_SLOTS);

@@ -15,6 +15,7 @@
 #include "host/headless/instruction_trace.h"
 #include "host/headless/output_files.h"
 #include "machine/models.h"
+#include "machine/rom_files.h"
 #include "machine/reset.h"
 #include "snapshot/snapshot.h"
 #include "snapshot/snapshot_file.h"
@@ -39,20 +40,19 @@ std::string with_trailing_slash(std::string directory) {
   return directory;
 }
 
-// Our own firmware, built into the program, is the default ROM data.
-void install_builtin_roms(Machine& m) {
+// Our own firmware, built into the program, is the default ROM data; a
+// build without it has none.
+bool install_builtin_roms(Machine& m, std::string& error) {
   const std::span<const uint8_t> internal = builtin_internal_rom();
-  if (internal.size() == sizeof m.roms.internal_rom_model0) {
-    std::copy(internal.begin(), internal.end(), m.roms.internal_rom_model0);
-    m.roms.model_present[0] = true;
+  if (!internal.empty() && !install_rom_image(m, RomSlot::model0_internal, internal, error)) {
+    return false;
   }
   const std::span<const uint8_t> model = builtin_model_rom();
-  if (model.size() == MODEL_ROM_SIZE) {
-    for (int32_t i = 0; i < 4; ++i) {
-      std::copy(model.begin(), model.end(), m.roms.model_rom[i]);
-      m.roms.model_present[i + 1] = true;
-    }
+  if (model.empty()) return true;
+  for (RomSlot slot : {RomSlot::model1, RomSlot::model2, RomSlot::model3, RomSlot::model4}) {
+    if (!install_rom_image(m, slot, model, error)) return false;
   }
+  return true;
 }
 
 struct Outputs {
@@ -208,8 +208,8 @@ int run_headless(const HeadlessOptions& options) {
   open_speech_stream(m);
   open_speaker_stream(m);
   build_palette(m);
-  install_builtin_roms(m);
-  if (!options.rom_dir.empty() && !load_rom_images(m, options.rom_dir, error)) {
+  if (!install_builtin_roms(m, error) ||
+      (!options.rom_dir.empty() && !load_rom_images(m, options.rom_dir, error))) {
     report(error);
     return EXIT_INPUT;
   }
