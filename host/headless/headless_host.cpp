@@ -25,7 +25,7 @@ AudioDevice* HeadlessHost::open_audio(const AudioFormat& format, AudioDoneCallba
 }
 
 void HeadlessHost::show_message(bool, const std::string& text, const std::string& caption) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  if (!quiet) std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
 }
 
 void HeadlessHost::present_frame(const uint8_t* bgr_pixels, int32_t& target_width,

@@ -52,6 +52,8 @@ class HeadlessHost : public Host {
   // Whether each device keeps every sample written to it.
   bool record_speaker = false;
   bool record_speech = false;
+  // Drops messages instead of printing them (the fuzzer).
+  bool quiet = false;
   EmulatedAudioDevice* speaker = nullptr;
   EmulatedAudioDevice* speech = nullptr;
 

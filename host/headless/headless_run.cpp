@@ -14,13 +14,9 @@
 #include "host/headless/headless_options.h"
 #include "host/headless/instruction_trace.h"
 #include "host/headless/output_files.h"
-#include "machine/models.h"
-#include "machine/rom_files.h"
-#include "machine/reset.h"
+#include "host/headless/start_up.h"
 #include "snapshot/snapshot.h"
 #include "snapshot/snapshot_file.h"
-#include "speech/speech.h"
-#include "video/palette.h"
 
 namespace vantor {
 
@@ -38,21 +34,6 @@ int64_t cycles_per_sample(const Machine& m) {
 std::string with_trailing_slash(std::string directory) {
   if (directory.empty() || directory.back() != '/') directory += '/';
   return directory;
-}
-
-// Our own firmware, built into the program, is the default ROM data; a
-// build without it has none.
-bool install_builtin_roms(Machine& m, std::string& error) {
-  const std::span<const uint8_t> internal = builtin_internal_rom();
-  if (!internal.empty() && !install_rom_image(m, RomSlot::model0_internal, internal, error)) {
-    return false;
-  }
-  const std::span<const uint8_t> model = builtin_model_rom();
-  if (model.empty()) return true;
-  for (RomSlot slot : {RomSlot::model1, RomSlot::model2, RomSlot::model3, RomSlot::model4}) {
-    if (!install_rom_image(m, slot, model, error)) return false;
-  }
-  return true;
 }
 
 struct Outputs {
@@ -202,18 +183,10 @@ int run_headless(const HeadlessOptions& options) {
   host.record_speaker = !options.speaker_wav.empty();
   host.record_speech = !options.speech_wav.empty();
 
-  // Start-up in the desktop's order.
-  apply_defaults(m);
-  host.size_window(m.config.window_scale_x, m.config.window_scale_y);
-  open_speech_stream(m);
-  open_speaker_stream(m);
-  build_palette(m);
-  if (!install_builtin_roms(m, error) ||
-      (!options.rom_dir.empty() && !load_rom_images(m, options.rom_dir, error))) {
+  if (!start_machine(m, image.data(), image.size(), options.rom_dir, error)) {
     report(error);
     return EXIT_INPUT;
   }
-  load_snapshot(m, image.data(), image.size());
 
   Outputs out;
   if (!reserve_outputs(options, out, error)) {
