@@ -36,6 +36,17 @@ struct SpeechSynth {
 };
 
 struct SpeechStream {
+  // Each header points at its own 200 samples from the start, so a machine
+  // whose stream was never opened still synthesizes into valid memory.
+  SpeechStream() {
+    for (int32_t i = 0; i < SPEECH_BUFFERS; ++i) {
+      headers[i].data = samples + i * SPEECH_BUFFER_SAMPLES;
+      headers[i].length = SPEECH_BUFFER_SAMPLES;
+    }
+  }
+  SpeechStream(const SpeechStream&) = delete;
+  SpeechStream& operator=(const SpeechStream&) = delete;
+
   AudioDevice* speech_device = nullptr;
   uint8_t samples[SPEECH_BUFFERS * SPEECH_BUFFER_SAMPLES] = {};
   AudioBufferHeader headers[SPEECH_BUFFERS];

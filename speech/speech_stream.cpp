@@ -100,7 +100,10 @@ void speech_buffer_done(void* device, int32_t message, void* instance,
   if (message != WOM_DONE) return;
   SpeechStream& stream = *static_cast<SpeechStream*>(instance);
   std::lock_guard<std::mutex> lock(stream.speech_lock);
-  ++stream.free_speech_buffers;
+  // A completion that arrives after speech_reset has already counted every
+  // buffer back must not push the count past 500: later utterances would
+  // then look finished while their buffers are still queued.
+  if (stream.free_speech_buffers < SPEECH_BUFFERS) ++stream.free_speech_buffers;
   if (stream.free_speech_buffers >= SPEECH_BUFFERS) stream.speech_status = 2;
 }
 

@@ -272,9 +272,11 @@ TEST_F(LinkTest, SpeechLowHoldsAllOutputUntilSpeechDataComes) {
 
     // Speech data frees the link once its bytes have come.
     cpu_sends(static_cast<uint8_t>(c.command));
+    // Bytes of 0xFF decode as stop frames only, so the synthesizer asks
+    // for nothing more and the test sees only the link's own behaviour.
     for (int i = 0; i < c.data_bytes; ++i) {
       EXPECT_EQ(cpu_receives(), -1);
-      cpu_sends(0);
+      cpu_sends(0xFF);
     }
     EXPECT_EQ(cpu_receives_all(), (Bytes{1, 65, 1, 255}));
     host_key_event(*m, 0x41, false);
