@@ -28,7 +28,7 @@ class SnapshotFileTest : public ::testing::Test {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::vector<uint8_t> data(size);
     for (size_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(i);
-    std::fwrite(data.data(), 1, data.size(), file);
+    if (size > 0) std::fwrite(data.data(), 1, data.size(), file);
     std::fclose(file);
     return path;
   }
