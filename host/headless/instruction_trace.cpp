@@ -1,11 +1,14 @@
 #include "host/headless/instruction_trace.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/cpu.h"
 #include "core/opcode_table.h"
 #include "core/run_loop.h"
 #include "machine/memory_bus.h"
+#include "tools/asm/disassembler.h"
 
 namespace vantor {
 
@@ -21,9 +24,15 @@ uint8_t peek(Machine& m, uint16_t address) {
   return read_byte(m, address);
 }
 
-std::string disassemble(const uint8_t* bytes) {
-  const OpcodeInfo& info = opcode_table()[bytes[0]];
-  return info.mnemonic != nullptr ? info.mnemonic : "?";
+// The instruction as the disassembler writes it, jump targets absolute.
+std::string disassemble_one(const uint8_t* bytes, int32_t length, uint16_t pc) {
+  // The disassembler stops at the top of the address space; an instruction
+  // that wraps round is shown as far as it goes there.
+  const size_t size = std::min<size_t>(static_cast<size_t>(length), 0x10000 - size_t{pc});
+  const std::vector<tms7::DisassembledLine> lines = tms7::disassemble({bytes, size}, pc);
+  if (lines.empty()) return {};
+  const tms7::DisassembledLine& line = lines.front();
+  return line.operands.empty() ? line.mnemonic : line.mnemonic + " " + line.operands;
 }
 
 void write_state(std::FILE* file, const Machine& m) {
@@ -52,11 +61,11 @@ int32_t InstructionTrace::traced_step(Machine& m) {
       std::fputs("   ", file_);
     }
   }
-  std::fprintf(file_, " %-22s ", disassemble(bytes).c_str());
+  std::fprintf(file_, " %-22s ", disassemble_one(bytes, length, pc).c_str());
   write_state(file_, m);
 
   if (check_interrupts(m)) {
-    cycles += INTERRUPT_TAKEN_CYCLES;
+    cycles += INTERRUPT_CYCLES;
     // The new pc, under the address column; the state lines up with the
     // instruction lines'.
     std::fprintf(file_, "%04X  %-35s ", m.cpu.pc, "interrupt");
