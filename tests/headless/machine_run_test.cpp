@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -83,19 +84,22 @@ TEST_F(MachineRunTest, PictureMatchesItsReference) {
 }
 
 TEST_F(MachineRunTest, RunsAreReproducibleByteForByte) {
-  use_rom("picture.asm");
   struct Mode {
+    const char* program;
     std::vector<std::string> args;
     std::vector<std::string> outputs;
   };
   const Mode modes[] = {
-      {{"--frames", "12", "--speaker-wav", "speaker.wav", "--speech-wav", "speech.wav",
-        "--save-snapshot", "end.snap"},
-       {"speaker.wav", "speech.wav", "end.snap"}},
-      {{"--instructions", "30000", "--trace", "trace.txt", "--save-snapshot", "end.snap"},
+      {"picture.asm", {"--frames", "12", "--speaker-wav", "speaker.wav", "--save-snapshot", "end.snap"},
+       {"speaker.wav", "end.snap"}},
+      {"speech.asm", {"--frames", "12", "--speech-wav", "speech.wav", "--save-snapshot", "end.snap"},
+       {"speech.wav", "end.snap"}},
+      {"picture.asm", {"--instructions", "30000", "--trace", "trace.txt", "--save-snapshot", "end.snap"},
        {"trace.txt", "end.snap"}},
   };
   for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.program);
+    use_rom(mode.program);
     std::vector<std::vector<uint8_t>> first;
     for (int run_number = 0; run_number < 2; ++run_number) {
       const ProgramResult result = run(mode.args);
@@ -111,11 +115,40 @@ TEST_F(MachineRunTest, RunsAreReproducibleByteForByte) {
       }
     }
   }
-  // The tone the program ends in reached the speaker recording: 12 frames
-  // of 113,400 cycles at 55 cycles a sample, rounded up to whole buffers.
-  const std::vector<uint8_t> wav = dir.read("speaker.wav");
-  EXPECT_GT(wav.size(), 12u * 113400 / 55);
-  EXPECT_NE(std::find(wav.begin() + 44, wav.end(), 148), wav.end());
+  // The recordings hold what the programs played: the picture program's
+  // tone over 12 frames of 113,400 cycles at 55 cycles a sample, and the
+  // speech program's utterance in whole 200-sample buffers.
+  constexpr size_t wav_header = 44;
+  const std::vector<uint8_t> speaker = dir.read("speaker.wav");
+  EXPECT_GT(speaker.size(), wav_header + 12 * 113400 / 55);
+  EXPECT_NE(std::find(speaker.begin() + wav_header, speaker.end(), 148), speaker.end());
+  const std::vector<uint8_t> speech = dir.read("speech.wav");
+  ASSERT_GT(speech.size(), wav_header);
+  EXPECT_EQ((speech.size() - wav_header) % 200, 0u);
+  EXPECT_NE(std::find_if(speech.begin() + wav_header, speech.end(),
+                         [](uint8_t sample) { return sample != 128; }),
+            speech.end());
+}
+
+TEST_F(MachineRunTest, SpeechEndsOnceItsBuffersHavePlayedInEmulatedTime) {
+  use_rom("speech.asm");
+  // The utterance is sent within the first frame and plays for 50 ms, more
+  // than a frame: its end is reported to the CPU (as the byte 4) after that.
+  struct Case {
+    const char* frames;
+    std::vector<uint8_t> received;
+  };
+  const Case cases[] = {{"1", {}}, {"4", {4}}, {"40", {4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frames);
+    const ProgramResult result = run({"--frames", c.frames, "--save-snapshot", "end.snap"});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::vector<uint8_t> registers = saved_registers(dir.read("end.snap"));
+    ASSERT_EQ(registers.size(), 128u);
+    ASSERT_LE(registers[1], 64);
+    EXPECT_EQ(std::vector<uint8_t>(registers.begin() + 64, registers.begin() + 64 + registers[1]),
+              c.received);
+  }
 }
 
 TEST_F(MachineRunTest, ScriptedKeysReachTheCpuAsKeyQueueHandOvers) {
