@@ -1,7 +1,6 @@
 // vantor-headless running real programs: small model 0 ROMs assembled from
 // programs/, started from reset by a cartridge load.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/png_reader.h"
 #include "snapshot/snapshot.h"
 #include "tests/headless/run_program.h"
 #include "tools/asm/assembler.h"
@@ -25,20 +25,6 @@ std::vector<uint8_t> internal_rom(const std::string& program) {
   const tms7::AssemblyResult result = tms7::assemble_file(path);
   EXPECT_TRUE(result.ok()) << path;
   return tms7::build_image(result.segments, {0xF800, 2048}, 0xFF);
-}
-
-// RGB pixels of a PNG file, empty when it cannot be read.
-std::vector<uint8_t> png_pixels(const std::string& path, uint32_t& width, uint32_t& height) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  width = image.width;
-  height = image.height;
-  return pixels;
 }
 
 // The registers R0-R127 of a saved machine-state image.
@@ -68,16 +54,16 @@ TEST_F(MachineRunTest, PictureMatchesItsReference) {
   use_rom("picture.asm");
   const ProgramResult result = run({"--frames", "10", "--screenshot", "picture.png"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  uint32_t reference_width = 0;
-  uint32_t reference_height = 0;
-  const std::vector<uint8_t> shot = png_pixels(dir.file("picture.png"), width, height);
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t reference_width = 0;
+  int32_t reference_height = 0;
+  const std::vector<uint8_t> shot = read_png_bgr(dir.file("picture.png"), width, height);
   const std::vector<uint8_t> reference =
-      png_pixels(source_dir + "/reference/picture.png", reference_width, reference_height);
+      read_png_bgr(source_dir + "/reference/picture.png", reference_width, reference_height);
   ASSERT_FALSE(reference.empty());
-  EXPECT_EQ(width, 672u);
-  EXPECT_EQ(height, 270u);
+  EXPECT_EQ(width, 672);
+  EXPECT_EQ(height, 270);
   EXPECT_EQ(width, reference_width);
   EXPECT_EQ(height, reference_height);
   EXPECT_TRUE(shot == reference) << "the screenshot differs from reference/picture.png";
