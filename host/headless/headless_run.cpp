@@ -26,11 +26,6 @@ void report(const std::string& message) {
   std::fprintf(stderr, "vantor-headless: %s\n", message.c_str());
 }
 
-// CPU cycles per speaker sample, as the run loop computes them.
-int64_t cycles_per_sample(const Machine& m) {
-  return int64_t{m.config.frequency} * 1000 / SPEAKER_SAMPLE_RATE;
-}
-
 std::string with_trailing_slash(std::string directory) {
   if (directory.empty() || directory.back() != '/') directory += '/';
   return directory;
@@ -70,7 +65,7 @@ bool reserve_outputs(const HeadlessOptions& options, Outputs& out, std::string& 
 
 // Runs whole speaker buffers until `frames` frames have been presented.
 bool run_frames(Machine& m, HeadlessHost& host, int64_t frames, std::string& error) {
-  if (frames > 0 && cycles_per_sample(m) <= 0) {
+  if (frames > 0 && cycles_per_sample(m.config.frequency) <= 0) {
     error = "a CPU clock of " + std::to_string(m.config.frequency) +
             " kHz runs no instruction: no frame would ever be presented";
     return false;
@@ -95,7 +90,7 @@ bool run_frames(Machine& m, HeadlessHost& host, int64_t frames, std::string& err
 
 // Runs exactly `count` instructions; emulated time follows the cycles run.
 void run_instructions(Machine& m, HeadlessHost& host, int64_t count, InstructionTrace* trace) {
-  const int64_t per_sample = cycles_per_sample(m);
+  const int64_t per_sample = cycles_per_sample(m.config.frequency);
   int64_t cycles = 0;
   for (int64_t i = 0; i < count; ++i) {
     cycles += trace != nullptr ? trace->traced_step(m) : run_one_instruction(m);
