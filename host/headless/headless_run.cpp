@@ -57,8 +57,8 @@ bool reserve_outputs(const HeadlessOptions& options, Outputs& out, std::string& 
       error = "cannot write '" + options.trace + "'";
       return false;
     }
-    static char buffer[1 << 16];
-    std::setvbuf(out.trace_file, buffer, _IOFBF, sizeof buffer);
+    // A line per instruction: a large buffer keeps the writes few.
+    std::setvbuf(out.trace_file, nullptr, _IOFBF, 1 << 16);
   }
   return true;
 }
