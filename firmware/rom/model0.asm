@@ -32,22 +32,4 @@ BANNER  TEXT "VANTOR  -  no program in memory",0
         TEXT "Type: the keys echo here.",0
 ROM4END EQU  $                  ; must stay below >FFD0
 
-; TRAP vectors: TRAP n jumps through >FFFE - 2n.
-        ORG  >FFD0
-        DATA RETURN,RETURN,RETURN,RETURN,RETURN,RETURN,RETURN,RETURN ; 23-16
-        DATA RETURN             ; 15
-        DATA WAIT               ; 14 T_WAIT
-        DATA PUTTEXT            ; 13 T_TEXT
-        DATA PLAY               ; 12 T_PLAY
-        DATA MOUSEPOS           ; 11 T_MOUSE
-        DATA SPEAK              ; 10 T_SPEAK
-        DATA PRINT              ; 9  T_PRINT
-        DATA POLL               ; 8  T_POLL
-        DATA SEND               ; 7  T_SEND
-        DATA VBASE              ; 6  T_VBASE
-        DATA VADDR              ; 5  T_VADDR
-        DATA VREG               ; 4  T_VREG
-        DATA INT3               ; 3
-        DATA INT2               ; 2
-        DATA INT1               ; 1
-        DATA RESET              ; 0: reset
+        INCLUDE "vectors.inc"
