@@ -47,15 +47,19 @@ inline void advance_clock(Machine& m, int32_t cycles) {
 
 }  // namespace
 
+void clock_instruction(Machine& m, int32_t cycles) { advance_clock(m, cycles); }
+
+int32_t run_one_instruction(Machine& m) {
+  int32_t cycles = execute_instruction(m);
+  if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
+  if (check_interrupts(m)) cycles += INTERRUPT_CYCLES;
+  advance_clock(m, cycles);
+  return cycles;
+}
+
 int32_t run_cycles(Machine& m, int32_t n) {
   int64_t total = 0;
-  while (total < n) {
-    int32_t cycles = execute_instruction(m);
-    if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
-    if (check_interrupts(m)) cycles += INTERRUPT_CYCLES;
-    total += cycles;
-    advance_clock(m, cycles);
-  }
+  while (total < n) total += run_one_instruction(m);
   return static_cast<int32_t>(total - n);
 }
 

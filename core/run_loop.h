@@ -44,7 +44,7 @@ int32_t run_one_instruction(Machine& m);
 void clock_instruction(Machine& m, int32_t cycles);
 
 // Cycles added to an instruction's count when an interrupt is taken after it.
-constexpr int32_t INTERRUPT_TAKEN_CYCLES = 19;
+constexpr int32_t INTERRUPT_TAKEN_CYCLES = INTERRUPT_CYCLES;
 
 // frequency x 1000 / 44100, truncated; 0 for a clock of 44 kHz or less.
 int32_t cycles_per_sample(int32_t frequency);
