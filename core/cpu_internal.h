@@ -1,8 +1,10 @@
-// The CPU's building blocks, shared by the instruction handlers and the
-// interrupt logic: operand fetch, the register file and register pairs, the
-// stack, the status flag rules and relative jumps.
+// The CPU's building blocks, shared by the instruction handlers, the
+// interrupt logic and the run loop: the dispatch entry, operand fetch, the
+// register file and register pairs, the stack, the status flag rules,
+// relative jumps, and the inline step the run loop executes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "core/machine.h"
@@ -24,6 +26,9 @@ struct Dispatch {
   uint8_t opcode;
   bool implemented;
 };
+
+// Built from the opcode table at start-up (execute.cpp), constant after.
+extern const std::array<Dispatch, 256> dispatch_table;
 
 // Next byte of the instruction stream; pc wraps at 16 bits.
 inline uint8_t fetch_byte(Machine& m) {
@@ -97,4 +102,24 @@ inline void jump_relative(Machine& m, const Dispatch& d, bool taken) {
   }
 }
 
+// One instruction: instruction_cycles, or minus the opcode for an
+// unimplemented one.  Inline so the run loop dispatches without a call.
+inline int32_t execute_one(Machine& m) {
+  CpuState& cpu = m.cpu;
+  cpu.instruction_cycles = 0;
+  const uint8_t opcode = fetch_byte(m);
+  const Dispatch& d = dispatch_table[opcode];
+  d.handler(m, d);
+  if (!d.implemented) return -static_cast<int32_t>(opcode);
+  cpu.instruction_cycles += d.cycles;
+  return cpu.instruction_cycles;
+}
+
+// Whether check_interrupts would take an interrupt: I set, and some source
+// with both its enable (bits 0, 2, 4 of P0) and its flag (the bit above).
+// Lets the run loop skip the call after almost every instruction.
+inline bool interrupt_pending(const Machine& m) {
+  const uint8_t p0 = m.peripheral.ports[0];
+  return (m.cpu.st & ST_I) != 0 && (p0 & (p0 >> 1) & 0x15) != 0;
+}
 }  // namespace vantor

@@ -200,19 +200,10 @@ std::array<Dispatch, 256> build_dispatch_table() {
   return table;
 }
 
-const std::array<Dispatch, 256> dispatch_table = build_dispatch_table();
-
 }  // namespace
 
-int32_t execute_instruction(Machine& m) {
-  CpuState& cpu = m.cpu;
-  cpu.instruction_cycles = 0;
-  const uint8_t opcode = fetch_byte(m);
-  const Dispatch& d = dispatch_table[opcode];
-  d.handler(m, d);
-  if (!d.implemented) return -static_cast<int32_t>(opcode);
-  cpu.instruction_cycles += d.cycles;
-  return cpu.instruction_cycles;
-}
+const std::array<Dispatch, 256> dispatch_table = build_dispatch_table();
+
+int32_t execute_instruction(Machine& m) { return execute_one(m); }
 
 }  // namespace vantor

@@ -4,6 +4,7 @@
 
 #include "coprocessor/coprocessor.h"
 #include "core/cpu.h"
+#include "core/cpu_internal.h"
 #include "core/opcode_table.h"
 #include "core/timer1.h"
 #include "video/renderer.h"
@@ -50,16 +51,23 @@ inline void advance_clock(Machine& m, int32_t cycles) {
 void clock_instruction(Machine& m, int32_t cycles) { advance_clock(m, cycles); }
 
 int32_t run_one_instruction(Machine& m) {
-  int32_t cycles = execute_instruction(m);
+  int32_t cycles = execute_one(m);
   if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
-  if (check_interrupts(m)) cycles += INTERRUPT_CYCLES;
+  if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
   advance_clock(m, cycles);
   return cycles;
 }
 
-int32_t run_cycles(Machine& m, int32_t n) {
+// Aligned for the same reason as the instruction handlers.
+[[gnu::aligned(64)]] int32_t run_cycles(Machine& m, int32_t n) {
   int64_t total = 0;
-  while (total < n) total += run_one_instruction(m);
+  while (total < n) {
+    int32_t cycles = execute_one(m);
+    if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
+    if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
+    total += cycles;
+    advance_clock(m, cycles);
+  }
   return static_cast<int32_t>(total - n);
 }
 

@@ -60,7 +60,6 @@ int select_opcode(const std::vector<uint8_t>& opcodes, const std::vector<Operand
 }
 
 std::string written_form(const std::vector<Operand>& operands) {
-  if (operands.empty()) return "no operands";
   std::string text;
   for (const Operand& operand : operands) {
     if (!text.empty()) text += ',';
@@ -151,9 +150,13 @@ void assemble_instruction(PassState& state, const Token& mnemonic, std::span<con
   }
   const int selected = select_opcode(opcodes, operands);
   if (selected < 0) {
-    state.error(operands.empty() ? mnemonic.column : operands[0].column,
-                "operand form " + written_form(operands) + " is not available for " + to_upper(mnemonic.text) +
-                    "; it takes " + available_forms(opcodes));
+    const std::string name = to_upper(mnemonic.text);
+    if (operands.empty()) {
+      state.error(mnemonic.column, name + " needs operands; it takes " + available_forms(opcodes));
+    } else {
+      state.error(operands[0].column, "operand form " + written_form(operands) + " is not available for " + name +
+                                          "; it takes " + available_forms(opcodes));
+    }
     return;
   }
 
