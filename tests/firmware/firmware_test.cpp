@@ -20,6 +20,8 @@
 #include "machine/reset.h"
 #include "machine/rom_files.h"
 #include "snapshot/snapshot.h"
+#include "tools/asm/assembler.h"
+#include "tools/asm/images.h"
 #include "tests/support/test_host.h"
 #include "video/palette.h"
 
@@ -228,6 +230,25 @@ TEST_F(FirmwareTest, MouseDrawsWhereItPoints) {
     for (int x = 0; x < 320; ++x) red += y >= 91 && y <= 128 && colour_on_display(screen, x, y) == 1;
   }
   EXPECT_EQ(red, 1) << "and nowhere else in the canvas";
+}
+
+// The example program of the firmware's README, assembled and started as a
+// cartridge: its text appears and it echoes a key.
+TEST_F(FirmwareTest, ExampleProgramRunsAsACartridge) {
+  const std::string source = std::getenv("VANTOR_SOURCE_DIR");
+  const tms7::AssemblyResult assembled =
+      tms7::assemble_file(source + "/firmware/examples/hello.asm", {source + "/firmware/rom"});
+  ASSERT_TRUE(assembled.ok()) << assembled.errors.front().message;
+  const std::vector<uint8_t> image = tms7::build_image(assembled.segments, tms7::ImageRange{0x0200, 0x7E00}, 0);
+  std::ofstream(path("hello.bin"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+
+  HeadlessOptions options = demo(30, "20 key down A\n22 key up A\n");
+  options.snapshot = path("hello.bin");
+  const std::vector<uint8_t> screen = screenshot(options);
+  EXPECT_TRUE(cell_has_ink(screen, 1, 2)) << "the greeting";
+  EXPECT_TRUE(cell_has_ink(screen, 1, 4)) << "the echoed key";
+  EXPECT_FALSE(cell_has_ink(screen, 2, 4));
 }
 
 TEST(FirmwareImages, ModelSelectionPatchRangesStayFree) {
