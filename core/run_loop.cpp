@@ -46,20 +46,27 @@ inline void advance_clock(Machine& m, int32_t cycles) {
   timer_advance(m, cycles);
 }
 
+// One step: the instruction, the interrupt check after it, its clock events.
+inline int32_t step(Machine& m) {
+  int32_t cycles = execute_one(m);
+  if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
+  if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
+  advance_clock(m, cycles);
+  return cycles;
+}
+
 }  // namespace
 
 // Aligned for the same reason as the instruction handlers.
 [[gnu::aligned(64)]] int32_t run_cycles(Machine& m, int32_t n) {
   int64_t total = 0;
-  while (total < n) {
-    int32_t cycles = execute_one(m);
-    if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
-    if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
-    total += cycles;
-    advance_clock(m, cycles);
-  }
+  while (total < n) total += step(m);
   return static_cast<int32_t>(total - n);
 }
+
+int32_t run_one_instruction(Machine& m) { return step(m); }
+
+void clock_instruction(Machine& m, int32_t cycles) { advance_clock(m, cycles); }
 
 int32_t cycles_per_sample(int32_t frequency) {
   const int64_t cycles = static_cast<int64_t>(frequency) * 1000 / SPEAKER_SAMPLE_RATE;

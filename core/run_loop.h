@@ -9,6 +9,12 @@
 //   run_sample(m, c)          one sample's worth of cycles, then the sample.
 //   run_cycles(m, n)          runs instructions until n cycles have passed;
 //                             returns the surplus (0 or more).
+//   run_one_instruction(m)    one step of run_cycles: the instruction, the
+//                             interrupt check after it, and its clock events;
+//                             returns the cycles counted.
+//   clock_instruction(m, c)   the clock events of one step of c cycles:
+//                             blink, co-processor tick, scanline and frame,
+//                             timer 1.
 //   timer_*                   timer 1 ports P2 and P3.
 //   present_frame(m)          hands the finished frame to the host.
 #pragma once
@@ -34,6 +40,8 @@ void refill_speaker_buffer(Machine& m);
 void speaker_buffer_done(void* device, int32_t message, void* instance, AudioBufferHeader* header);
 uint8_t run_sample(Machine& m, int32_t cycles_per_sample);
 int32_t run_cycles(Machine& m, int32_t n);
+int32_t run_one_instruction(Machine& m);
+void clock_instruction(Machine& m, int32_t cycles);
 
 // frequency x 1000 / 44100, truncated; 0 for a clock of 44 kHz or less.
 int32_t cycles_per_sample(int32_t frequency);
