@@ -4,7 +4,7 @@
 
 #include <iostream>
 
-#include "host/sdl/program_file.h"
+#include "snapshot/snapshot_file.h"
 
 namespace vantor::desktop {
 
@@ -32,7 +32,7 @@ bool parse_command_line(int argc, char** argv, Options& options, int& exit_statu
   }
   if (!options.program_path.empty()) {
     std::string problem;
-    if (!read_program_file(options.program_path, options.program_bytes, problem)) {
+    if (!read_snapshot_file(options.program_path, options.program_bytes, problem)) {
       std::cerr << "vantor: " << problem << "\n";
       exit_status = 2;
       return false;
