@@ -12,13 +12,13 @@
 #include "core/machine.h"
 #include "core/run_loop.h"
 #include "firmware/builtin_data.h"
+#include "firmware/builtin_roms.h"
 #include "host/sdl/icon.h"
 #include "host/sdl/key_mapping.h"
 #include "host/sdl/message_box.h"
 #include "host/sdl/sdl_host.h"
 #include "machine/models.h"
 #include "machine/reset.h"
-#include "machine/rom_files.h"
 #include "snapshot/snapshot.h"
 #include "speech/speech.h"
 #include "video/palette.h"
@@ -36,20 +36,6 @@ constexpr int IDLE_WAIT_MILLISECONDS = 100;
 
 bool alt_held(const SDL_KeyboardEvent& key) { return (key.keysym.mod & KMOD_ALT) != 0; }
 
-// Our own firmware, built into the program, is the machine's ROM data
-// unless the user gives images of their own.
-bool install_builtin_roms(Machine& m, std::string& error) {
-  const std::span<const uint8_t> internal = builtin_internal_rom();
-  if (!internal.empty() && !install_rom_image(m, RomSlot::model0_internal, internal, error)) {
-    return false;
-  }
-  const std::span<const uint8_t> model = builtin_model_rom();
-  if (model.empty()) return true;
-  for (RomSlot slot : {RomSlot::model1, RomSlot::model2, RomSlot::model3, RomSlot::model4}) {
-    if (!install_rom_image(m, slot, model, error)) return false;
-  }
-  return true;
-}
 
 class Application {
  public:
