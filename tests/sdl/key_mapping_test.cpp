@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 
 namespace vantor::desktop {
 namespace {
@@ -104,11 +105,18 @@ const KeyCase us_keyboard[] = {
     {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 0},
 };
 
+void expect_keys(std::span<const KeyCase> keys) {
+  for (const KeyCase& key : keys) {
+    EXPECT_EQ(virtual_key_for(key.keycode, key.scancode), key.virtual_key)
+        << SDL_GetScancodeName(key.scancode);
+  }
+}
+
 TEST(KeyMapping, UsKeyboardReachesEveryMachineKey) {
+  expect_keys(us_keyboard);
   std::set<int32_t> reached;
   for (const KeyCase& key : us_keyboard) {
     const int32_t virtual_key = virtual_key_for(key.keycode, key.scancode);
-    EXPECT_EQ(virtual_key, key.virtual_key) << SDL_GetScancodeName(key.scancode);
     if (machine_codes.count(virtual_key) != 0) reached.insert(virtual_key);
   }
   EXPECT_EQ(reached, machine_codes);
@@ -138,10 +146,7 @@ TEST(KeyMapping, AzertyLettersFollowTheKeycapsAndTheRestThePosition) {
       {SDLK_ASTERISK, SDL_SCANCODE_BACKSLASH, 0xDC},
       {0xB2, SDL_SCANCODE_GRAVE, 0xDE},  // ²
   };
-  for (const KeyCase& key : azerty) {
-    EXPECT_EQ(virtual_key_for(key.keycode, key.scancode), key.virtual_key)
-        << SDL_GetScancodeName(key.scancode);
-  }
+  expect_keys(azerty);
 }
 
 // Layouts with letters of another script, a German QWERTZ keyboard and a
@@ -157,10 +162,7 @@ TEST(KeyMapping, OtherLayouts) {
       {SDLK_KP_1, SDL_SCANCODE_KP_1, 0x31},
       {SDLK_END, SDL_SCANCODE_KP_1, 0x31},
   };
-  for (const KeyCase& key : others) {
-    EXPECT_EQ(virtual_key_for(key.keycode, key.scancode), key.virtual_key)
-        << SDL_GetScancodeName(key.scancode);
-  }
+  expect_keys(others);
 }
 
 }  // namespace
