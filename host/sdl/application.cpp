@@ -36,7 +36,6 @@ constexpr int IDLE_WAIT_MILLISECONDS = 100;
 
 bool alt_held(const SDL_KeyboardEvent& key) { return (key.keysym.mod & KMOD_ALT) != 0; }
 
-
 class Application {
  public:
   explicit Application(const Options& options) : options_(options) {}

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -21,6 +22,11 @@ std::string disk_audio_file_for_speech() {
   return std::string(speaker_file != nullptr ? speaker_file : "sdlaudio.raw") + ".speech";
 }
 
+void report_audio_failure(int32_t sample_rate, const char* reason) {
+  std::fprintf(stderr, "vantor: no %d Hz audio device: %s\n", static_cast<int>(sample_rate),
+               reason);
+}
+
 bool input_waiting() {
   SDL_PumpEvents();
   return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0 ||
@@ -34,7 +40,12 @@ SdlHost::~SdlHost() { close_audio(); }
 AudioDevice* SdlHost::open_audio(const AudioFormat& format, AudioDoneCallback done,
                                  void* instance, int32_t& result) {
   result = AUDIO_ERROR;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  // The machine's own message says only that the device failed; SDL's
+  // reason goes to standard error.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    report_audio_failure(format.sample_rate, SDL_GetError());
+    return nullptr;
+  }
   const bool speech = format.sample_rate == SPEECH_SAMPLE_RATE;
   std::string device_name;
   const char* driver = SDL_GetCurrentAudioDriver();
@@ -55,7 +66,10 @@ AudioDevice* SdlHost::open_audio(const AudioFormat& format, AudioDoneCallback do
   std::unique_ptr<SdlAudioDevice> device = SdlAudioDevice::open(
       device_name.empty() ? nullptr : device_name.c_str(), format.sample_rate, done, instance,
       std::move(returned), error);
-  if (device == nullptr) return nullptr;
+  if (device == nullptr) {
+    report_audio_failure(format.sample_rate, error.c_str());
+    return nullptr;
+  }
   result = 0;
   audio_devices_.push_back(std::move(device));
   return audio_devices_.back().get();

@@ -183,9 +183,11 @@ case "$case_name" in
   no_audio)
     start_vantor SDL_AUDIODRIVER=no-such-driver
     start_up
-    # Both streams say so, speech first; the texts are the same.
-    [ "$(grep -c '^Erreur: waveOutOpen failed$' "$work/stderr")" -eq 2 ] ||
-      fail "expected the audio message twice"
+    # Both streams say so, speech first (SDL's reason, on its own line,
+    # names the device's rate; the machine's messages are the same).
+    order=$(grep -E '^(Erreur: waveOutOpen failed|vantor: no [0-9]+ Hz audio device)' "$work/stderr" |
+      sed -E 's/^vantor: no ([0-9]+) Hz.*/\1/; s/^Erreur: waveOutOpen failed$/box/' | tr '\n' ' ')
+    [ "$order" = "8000 box 44100 box " ] || fail "audio messages in the order: $order"
     # Still answering: Alt+F4 ends it.
     key alt+F4
     expect_clean_exit "Alt+F4"
