@@ -128,7 +128,7 @@ bool Application::start(int& exit_status) {
   }
   if (!options_.rom_dir.empty() && !load_rom_images(m, options_.rom_dir, error)) {
     std::fprintf(stderr, "vantor: %s\n", error.c_str());
-    exit_status = 2;
+    exit_status = 1;  // a ROM image that cannot be used
     return false;
   }
 

@@ -34,7 +34,7 @@ bool parse_command_line(int argc, char** argv, Options& options, int& exit_statu
     std::string problem;
     if (!read_snapshot_file(options.program_path, options.program_bytes, problem)) {
       std::cerr << "vantor: " << problem << "\n";
-      exit_status = 2;
+      exit_status = 1;  // a file that cannot be used, as in vantor-headless
       return false;
     }
   }

@@ -45,6 +45,7 @@ TEST_F(ProgramTest, BadCommandLinesAndInputsGiveOneClearLineAndTheirExitCode) {
       {{"--snapshot", "missing.bin"}, INPUT, "missing.bin"},
       {{"--snapshot", "short.bin"}, INPUT, "is 40000 bytes"},
       {{"--snapshot", "cart.bin", "--rom-dir", "roms"}, INPUT, "model0-internal.rom"},
+      {{"--snapshot", "cart.bin", "--rom-dir", "no-such-dir"}, USAGE, "no-such-dir"},
       {{"--snapshot", "cart.bin", "--input", "bad-input.txt"}, INPUT, "bad-input.txt:3:"},
       {{"--snapshot", "cart.bin", "--input", "none.txt"}, INPUT, "none.txt"},
       {{"--snapshot", "cart.bin", "--printer-dir", "nowhere"}, INPUT, "nowhere"},

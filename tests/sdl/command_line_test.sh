@@ -33,12 +33,12 @@ check() {
 check 0 "--rom-dir" --help
 check 2 "--bogus" --bogus
 check 2 "not expected" "$work/between.bin" "$work/between.bin"
-check 2 "'$work/missing.bin'" "$work/missing.bin"
-check 2 "is 40000 bytes" "$work/between.bin"
-check 2 "is 241585 bytes" "$work/too-long.bin"
-check 2 "is 0 bytes" "$work/empty.bin"
+check 1 "'$work/missing.bin'" "$work/missing.bin"
+check 1 "is 40000 bytes" "$work/between.bin"
+check 1 "is 241585 bytes" "$work/too-long.bin"
+check 1 "is 0 bytes" "$work/empty.bin"
 check 2 "$work/no-such-dir" --rom-dir "$work/no-such-dir"
-check 2 "model0-internal.rom" --rom-dir "$work/roms"
+check 1 "model0-internal.rom" --rom-dir "$work/roms"
 check 1 "cannot open a window"
 
 [ "$failures" -eq 0 ] && echo "PASS" || exit 1
