@@ -145,6 +145,13 @@ uint8_t sample(Machine& m, Run& run, int32_t cycles) {
   return (m.peripheral.ports[6] & SPEAKER_BIT) ? SAMPLE_HIGH : SAMPLE_REST;
 }
 
+// The clock events of one instruction, then timer 1: what one step of the
+// run loop does with the instruction's cycles, counters updated at once.
+void advance_clock(Machine& m, int32_t cycles) {
+  clock_events(m, cycles);
+  timer_advance(m, cycles);
+}
+
 }  // namespace
 
 // Aligned for the same reason as the instruction handlers.
@@ -154,6 +161,12 @@ uint8_t sample(Machine& m, Run& run, int32_t cycles) {
   run.finish();
   return static_cast<int32_t>(total - n);
 }
+
+// One step on its own, for callers that stop after every instruction:
+// the same as a run of one instruction.
+int32_t run_one_instruction(Machine& m) { return static_cast<int32_t>(run_cycles(m, 1) + 1); }
+
+void clock_instruction(Machine& m, int32_t cycles) { advance_clock(m, cycles); }
 
 int32_t cycles_per_sample(int32_t frequency) {
   const int64_t cycles = static_cast<int64_t>(frequency) * 1000 / SPEAKER_SAMPLE_RATE;

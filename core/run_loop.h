@@ -10,6 +10,12 @@
 //   run_samples(m, c, s, k)   run_sample k times into s[0..k-1], in one go.
 //   run_cycles(m, n)          runs instructions until n cycles have passed;
 //                             returns the surplus (0 or more).
+//   run_one_instruction(m)    one step of run_cycles: the instruction, the
+//                             interrupt check after it, and its clock events;
+//                             returns the cycles counted.
+//   clock_instruction(m, c)   the clock events of one step of c cycles:
+//                             blink, co-processor tick, scanline and frame,
+//                             timer 1.
 //   timer_*                   timer 1 ports P2 and P3.
 //   present_frame(m)          hands the finished frame to the host.
 #pragma once
@@ -37,6 +43,8 @@ void speaker_buffer_done(void* device, int32_t message, void* instance, AudioBuf
 uint8_t run_sample(Machine& m, int32_t cycles_per_sample);
 void run_samples(Machine& m, int32_t cycles_per_sample, uint8_t* samples, int32_t count);
 int32_t run_cycles(Machine& m, int32_t n);
+int32_t run_one_instruction(Machine& m);
+void clock_instruction(Machine& m, int32_t cycles);
 
 // frequency x 1000 / 44100, truncated; 0 for a clock of 44 kHz or less.
 int32_t cycles_per_sample(int32_t frequency);

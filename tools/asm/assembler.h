@@ -3,7 +3,7 @@
 // except `assemble_file` and `file_include_resolver`.
 //
 //   AssemblyResult r = assemble({"demo.asm", text}, resolver);
-//   if (r.ok()) std::vector<uint8_t> rom = build_image(r.segments, 0xF800, 2048, 0xFF);
+//   if (r.ok()) std::vector<uint8_t> rom = build_image(r.segments, {0xF800, 2048}, 0xFF);
 #pragma once
 
 #include <cstdint>
