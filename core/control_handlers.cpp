@@ -16,7 +16,7 @@ void return_from_subroutine(Machine& m) {
   const uint8_t low = pop_byte(cpu);
   const uint8_t high = pop_byte(cpu);
   cpu.pc = static_cast<uint16_t>(high << 8 | low);
-  if (read_byte(m, cpu.pc) == IDLE_OPCODE) cpu.pc = static_cast<uint16_t>(cpu.pc + 1);
+  if (read_operand(m, cpu.pc) == IDLE_OPCODE) cpu.pc = static_cast<uint16_t>(cpu.pc + 1);
 }
 
 }  // namespace

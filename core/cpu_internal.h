@@ -55,6 +55,17 @@ inline uint8_t fetch_byte(Machine& m) {
   return value;
 }
 
+// A data read made by an instruction: inside the fetch window the byte
+// comes from there, which is what the bus would read, without side
+// effects (the window never covers the peripheral file); elsewhere it goes
+// through the bus.  Only for reads while an instruction executes, when the
+// window is known to be right.
+inline uint8_t read_operand(Machine& m, uint16_t address) {
+  const FetchWindow& window = m.cpu.fetch;
+  const uint32_t offset = static_cast<uint32_t>(address) - window.first;
+  return offset < window.size ? window.data[offset] : read_byte(m, address);
+}
+
 // A 16-bit operand, high byte first.
 inline uint16_t fetch_word(Machine& m) {
   const uint8_t high = fetch_byte(m);

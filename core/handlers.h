@@ -109,7 +109,7 @@ uint16_t effective_address(Machine& m) {
 template <MemoryOp op, Operands form>
 [[gnu::aligned(64)]] void memory(Machine& m, const Dispatch&) {
   const uint16_t ea = effective_address<form>(m);
-  const uint8_t v = read_byte(m, ea);
+  const uint8_t v = read_operand(m, ea);
   op(m, ea, v);
 }
 
