@@ -139,17 +139,23 @@ void run_randomly(Machine& m, TestHost& host, Random& random, int32_t slices) {
 
 // The state the machine itself keeps in range, whatever the code did.
 void expect_state_in_range(const Machine& m) {
+  struct Range {
+    const char* name;
+    int32_t value, lowest, highest;
+  };
   const MachineClock& clock = m.clock;
-  EXPECT_GE(clock.scanline, 0);
-  EXPECT_LT(clock.scanline, 270);
-  EXPECT_GE(clock.scanline_cycles, 0);
-  EXPECT_LT(clock.scanline_cycles, 420);
-  EXPECT_LE(clock.coprocessor_cycles, 400);
-  EXPECT_LE(clock.blink_cycles, 1500000);
-  EXPECT_GE(m.coprocessor.key_queue_length, 0);
-  EXPECT_LE(m.coprocessor.key_queue_length, KEY_QUEUE_CAPACITY);
-  EXPECT_GE(m.video.border_colour, 0);
-  EXPECT_LT(m.video.border_colour, 8);
+  const Range ranges[] = {
+      {"scanline", clock.scanline, 0, 269},
+      {"scanline_cycles", clock.scanline_cycles, 0, 419},
+      {"coprocessor_cycles", clock.coprocessor_cycles, INT32_MIN, 400},
+      {"blink_cycles", clock.blink_cycles, INT32_MIN, 1500000},
+      {"key_queue_length", m.coprocessor.key_queue_length, 0, KEY_QUEUE_CAPACITY},
+      {"border_colour", m.video.border_colour, 0, 7},
+  };
+  for (const Range& r : ranges) {
+    EXPECT_GE(r.value, r.lowest) << r.name;
+    EXPECT_LE(r.value, r.highest) << r.name;
+  }
 }
 
 TEST(MachineFuzz, RandomMemoryRunsOnEveryModel) {
