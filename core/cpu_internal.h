@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/cpu.h"
 #include "core/machine.h"
 #include "core/wrapping.h"
 #include "machine/memory_bus.h"
@@ -30,16 +31,16 @@ struct Dispatch {
 // Built from the opcode table at start-up (execute.cpp), constant after.
 extern const std::array<Dispatch, 256> dispatch_table;
 
-// The fetch window (fetch_window.cpp).  A fetch outside the open window
-// reads through the bus and then opens the window around its address.
+// The fetch window (fetch_window.cpp).  A fetch outside the current window
+// goes back to the previous one if that holds it, else reads through the
+// bus and opens a window around its address.
 [[gnu::cold]] uint8_t fetch_through_bus(Machine& m, uint16_t address);
 
-// Closes the window when the memory map inputs are no longer those it was
-// opened under.  Needed wherever they may have changed since: at every
+// Closes the windows when the memory map inputs are no longer those they
+// were opened under.  Needed wherever they may have changed since: at every
 // entry into the CPU from outside, and after calls out of the run loop.
 inline void check_fetch_window(Machine& m) {
-  FetchWindow& fetch = m.cpu.fetch;
-  if (fetch.size != 0 && !(fetch.inputs == memory_map_inputs(m))) fetch.size = 0;
+  if (!(m.cpu.fetch.inputs == memory_map_inputs(m))) close_fetch_window(m);
 }
 
 // Next byte of the instruction stream; pc wraps at 16 bits.  Every opcode
@@ -48,7 +49,7 @@ inline void check_fetch_window(Machine& m) {
 inline uint8_t fetch_byte(Machine& m) {
   CpuState& cpu = m.cpu;
   const uint16_t pc = cpu.pc;
-  const FetchWindow& window = cpu.fetch;
+  const ReadWindow& window = cpu.fetch.current;
   const uint32_t offset = static_cast<uint32_t>(pc) - window.first;  // wraps below first
   const uint8_t value = offset < window.size ? window.data[offset] : fetch_through_bus(m, pc);
   cpu.pc = static_cast<uint16_t>(pc + 1);
@@ -61,7 +62,7 @@ inline uint8_t fetch_byte(Machine& m) {
 // through the bus.  Only for reads while an instruction executes, when the
 // window is known to be right.
 inline uint8_t read_operand(Machine& m, uint16_t address) {
-  const FetchWindow& window = m.cpu.fetch;
+  const ReadWindow& window = m.cpu.fetch.current;
   const uint32_t offset = static_cast<uint32_t>(address) - window.first;
   return offset < window.size ? window.data[offset] : read_byte(m, address);
 }

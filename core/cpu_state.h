@@ -13,17 +13,19 @@ constexpr int32_t ST_N = 0x40;
 constexpr int32_t ST_Z = 0x20;
 constexpr int32_t ST_I = 0x10;
 
-// The instruction fetch's view of plain memory (a ReadWindow of the bus):
-// while pc lies inside it, opcodes and operands are read straight from the
-// buffer instead of through the bus handler.  It is right for the memory
-// map inputs it was opened under.  Of these, instructions change only page,
-// through the bank ports, and recompute_page closes the window; the run
-// loop checks the inputs whenever something outside the CPU may have
-// changed them.  A cache, not machine state: never stored in a snapshot.
+// The instruction fetch's view of plain memory: while pc lies inside the
+// current window (a ReadWindow of the bus), opcodes and operands are read
+// straight from the buffer instead of through the bus handler.  The window
+// before it is kept too, since code often goes back and forth between two
+// (a program in RAM calling routines in ROM).  Both are right for the
+// memory map inputs they were opened under.  Of these, instructions change
+// only page, through the bank ports, and recompute_page closes the windows;
+// the run loop checks the inputs whenever something outside the CPU may
+// have changed them.  A cache, not machine state: never stored in a
+// snapshot.
 struct FetchWindow {
-  const uint8_t* data = nullptr;  // the byte at address `first`
-  uint32_t first = 0;
-  uint32_t size = 0;  // 0: closed
+  ReadWindow current;   // size 0: closed
+  ReadWindow previous;
   MemoryMapInputs inputs;
 };
 

@@ -4,27 +4,37 @@
 // bus would decode.
 #include "core/cpu_internal.h"
 
+#include <utility>
+
 namespace vantor {
 
 namespace {
 
-void open_fetch_window(Machine& m, uint16_t address) {
-  const ReadWindow window =
-      m.bus.read_window != nullptr ? m.bus.read_window(m, address) : ReadWindow{};
-  FetchWindow& fetch = m.cpu.fetch;
-  fetch.data = window.data;
-  fetch.first = window.first;
-  fetch.size = window.data != nullptr ? window.size : 0;
-  fetch.inputs = memory_map_inputs(m);
+bool holds(const ReadWindow& window, uint16_t address) {
+  return static_cast<uint32_t>(address) - window.first < window.size;
 }
 
 }  // namespace
 
-void close_fetch_window(Machine& m) { m.cpu.fetch.size = 0; }
+void close_fetch_window(Machine& m) {
+  m.cpu.fetch.current.size = 0;
+  m.cpu.fetch.previous.size = 0;
+}
 
 uint8_t fetch_through_bus(Machine& m, uint16_t address) {
+  FetchWindow& fetch = m.cpu.fetch;
+  if (holds(fetch.previous, address)) {
+    std::swap(fetch.current, fetch.previous);
+    return fetch.current.data[address - fetch.current.first];
+  }
   const uint8_t value = read_byte(m, address);
-  open_fetch_window(m, address);
+  const ReadWindow window =
+      m.bus.read_window != nullptr ? m.bus.read_window(m, address) : ReadWindow{};
+  if (window.data != nullptr && window.size != 0) {
+    fetch.previous = fetch.current;
+    fetch.current = window;
+    fetch.inputs = memory_map_inputs(m);
+  }
   return value;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/cpu.h"
+#include "core/cpu_internal.h"
 #include "core/opcode_table.h"
 #include "core/run_loop.h"
 #include "tests/machine/fixture.h"
@@ -43,6 +44,25 @@ TEST(FetchWindow, BankSwitchTakesEffectAtTheNextFetch) {
   EXPECT_EQ(m->memory.page & PAGE_BANK, 6);
   EXPECT_EQ(m->cpu.pc, 0x0205);
   EXPECT_EQ(m->cpu.registers[0], 0x66);
+}
+
+// Both windows the fetch keeps, the one it is in and the one before, are
+// given up on a bank switch: here RAM, then ROM, then a switch, then back
+// to the same RAM address, as an interrupt taken right after the switch
+// would come back to it.
+TEST(FetchWindow, BankSwitchClosesTheWindowsBehindToo) {
+  TestHost host;
+  auto m = model0_in_bank1(host);
+  m->memory.ram_bank1[0x0300] = 0x11;
+  m->memory.ram_bank6[0x0300] = 0x66;
+  m->roms.internal_rom_model0[0x0100] = 0xF9;
+  m->cpu.pc = 0x0300;
+  EXPECT_EQ(fetch_byte(*m), 0x11);  // opens the RAM window
+  m->cpu.pc = 0xF900;
+  EXPECT_EQ(fetch_byte(*m), 0xF9);  // the ROM window; RAM is kept behind it
+  write_byte(*m, 0x0140, 0x40);     // P64: bank 6
+  m->cpu.pc = 0x0300;
+  EXPECT_EQ(fetch_byte(*m), 0x66);
 }
 
 // Changes made between runs, by whoever drives the machine: each is seen
