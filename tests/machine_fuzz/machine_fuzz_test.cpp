@@ -332,6 +332,85 @@ TEST(MachineFuzz, SnapshotValuesAtTheEndsOfTheRangeWrap) {
   EXPECT_EQ(v.row_address, INT32_MIN + 111);  // 120 bytes and the descriptor further on
 }
 
+// The machine state a run can change, as bytes to compare.
+std::vector<uint8_t> state_bytes(const Machine& m) {
+  std::vector<uint8_t> bytes;
+  const auto add = [&bytes](const auto& field) {
+    const auto* first = reinterpret_cast<const uint8_t*>(&field);
+    bytes.insert(bytes.end(), first, first + sizeof field);
+  };
+  add(m.cpu.pc), add(m.cpu.sp), add(m.cpu.st), add(m.cpu.registers);
+  add(m.clock.timer_running), add(m.clock.timer_count), add(m.clock.timer_capture);
+  add(m.clock.blink_cycles), add(m.clock.coprocessor_cycles);
+  add(m.clock.scanline_cycles), add(m.clock.scanline);
+  add(m.memory.ram_bank0), add(m.memory.ram_bank1), add(m.memory.ram_bank4);
+  add(m.memory.ram_bank5), add(m.memory.ram_bank6), add(m.memory.ram_bank7);
+  add(m.memory.ram_c000), add(m.memory.ram_d000), add(m.memory.page);
+  add(m.peripheral.ports), add(m.video.vram), add(m.video.video_registers);
+  add(m.video.row_address), add(m.video.bitmap_row), add(m.video.border_colour);
+  add(m.video.background_colour), add(m.video.blink_phase), add(m.frame.pixels);
+  const Coprocessor& c = m.coprocessor;
+  add(c.pending_data_bytes), add(c.speech_hold), add(c.last_key_code), add(c.link_state);
+  add(c.key_queue_length), add(c.idle_countdown), add(c.current_command);
+  add(c.key_queue_entries), add(m.speaker.cycle_surplus);
+  return bytes;
+}
+
+// One sample the plain way: instruction by instruction, each with its
+// clock events at once, as run_sample is specified.
+void sample_step_by_step(Machine& m, int32_t cycles) {
+  SpeakerStream& speaker = m.speaker;
+  if (speaker.cycle_surplus >= cycles) {
+    speaker.cycle_surplus -= cycles;
+    return;
+  }
+  const int32_t owed = cycles - speaker.cycle_surplus;
+  int32_t total = 0;
+  while (total < owed) total += run_one_instruction(m);
+  speaker.cycle_surplus = total - owed;
+}
+
+// The run loop brings its clock counters up to date only when an event is
+// due, over whole buffers of samples, and fetches through windows onto
+// memory.  The same random machine run the plain way, every fetch through
+// the bus and every instruction's events at once, must end in the same
+// state and the same samples.
+TEST(MachineFuzz, BufferedRunsMatchStepByStepRuns) {
+  FuzzDirectory directory_a("buffered");
+  FuzzDirectory directory_b("stepped");
+  for (int32_t model = 0; model <= 4; ++model) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    Random random_a(5000 + model);
+    Random random_b(5000 + model);
+    TestHost host_a, host_b;
+    host_a.directory = directory_a.path();
+    host_b.directory = directory_b.path();
+    auto a = random_machine(host_a, model, random_a);
+    auto b = random_machine(host_b, model, random_b);
+    b->bus.read_window = nullptr;
+    for (int32_t slice = 0; slice < 12; ++slice) {
+      std::vector<uint8_t> samples_a(SPEAKER_BUFFER_SAMPLES), samples_b;
+      run_samples(*a, 55, samples_a.data(), SPEAKER_BUFFER_SAMPLES);
+      for (int32_t i = 0; i < SPEAKER_BUFFER_SAMPLES; ++i) {
+        sample_step_by_step(*b, 55);
+        samples_b.push_back((b->peripheral.ports[6] & SPEAKER_BIT) ? SAMPLE_HIGH : SAMPLE_REST);
+      }
+      ASSERT_EQ(samples_a, samples_b) << "slice " << slice;
+      ASSERT_TRUE(state_bytes(*a) == state_bytes(*b)) << "slice " << slice;
+      complete_audio(host_a);
+      complete_audio(host_b);
+      const uint16_t pc = static_cast<uint16_t>(random_a());
+      const uint8_t p0 = random_byte(random_a);
+      for (Machine* m : {a.get(), b.get()}) {
+        m->cpu.pc = pc;
+        m->cpu.st |= ST_I;
+        m->peripheral.ports[0] = p0;
+      }
+    }
+    EXPECT_EQ(host_a.frames_presented, host_b.frames_presented);
+  }
+}
+
 // What the instruction fetch reads through a window must be what the bus
 // reads at every address the window covers, for every bank-select word
 // and configuration.
@@ -356,9 +435,12 @@ TEST(MachineFuzz, ReadWindowsShowWhatTheBusReads) {
           ASSERT_LT(a - w.first, w.size);
           ASSERT_LE(w.first + w.size, 0x10000u);
           ASSERT_TRUE(w.first >= 0x0200 || w.first + w.size <= 0x0100) << "covers the ports";
-          ASSERT_EQ(w.data[a - w.first], read_byte(*m, a))
-              << "model " << model << " config " << config << " page " << page << " address "
-              << address;
+          // The address itself and both ends of its window.
+          for (const uint32_t at : {uint32_t{a}, w.first, w.first + w.size - 1}) {
+            ASSERT_EQ(w.data[at - w.first], read_byte(*m, static_cast<uint16_t>(at)))
+                << "model " << model << " config " << config << " page " << page << " address "
+                << at;
+          }
         }
       }
     }
