@@ -1,0 +1,23 @@
+// Log-spectral distance between a source and its resynthesis, on smoothed
+// spectral envelopes so that pitch harmonics do not dominate.
+#pragma once
+
+#include <vector>
+
+#include "tools/lpc-encode/lpc_analysis.h"
+
+namespace vantor::lpc {
+
+struct Distance {
+  double voiced_db = 0.0;
+  double unvoiced_db = 0.0;
+  double all_db = 0.0;
+  int voiced_frames = 0;
+  int unvoiced_frames = 0;
+};
+
+// Compares frame by frame (the frames of `analysis`, silent ones skipped).
+Distance spectral_distance(const std::vector<float>& source, const std::vector<float>& rendered,
+                           const std::vector<FrameAnalysis>& analysis);
+
+}  // namespace vantor::lpc

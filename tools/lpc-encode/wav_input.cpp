@@ -1,0 +1,118 @@
+#include "tools/lpc-encode/wav_input.h"
+
+#include <samplerate.h>
+#include <sndfile.h>
+
+#include <cstdio>
+
+namespace vantor::lpc {
+
+bool read_wav_8k(const std::string& path, std::vector<float>& samples, std::string& error) {
+  std::FILE* probe = std::fopen(path.c_str(), "rb");
+  if (probe == nullptr) {
+    error = path + ": cannot open the file";
+    return false;
+  }
+  const bool empty = std::fgetc(probe) == EOF;
+  std::fclose(probe);
+  if (empty) {
+    error = path + ": the file is empty";
+    return false;
+  }
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) {
+    error = path + ": not a readable WAV file (" + sf_strerror(nullptr) + ")";
+    return false;
+  }
+  const int major = info.format & SF_FORMAT_TYPEMASK;
+  const int subtype = info.format & SF_FORMAT_SUBMASK;
+  const bool wav = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
+  const bool pcm = subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8 ||
+                   subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_24 ||
+                   subtype == SF_FORMAT_PCM_32 || subtype == SF_FORMAT_FLOAT ||
+                   subtype == SF_FORMAT_DOUBLE;
+  if (!wav) {
+    sf_close(file);
+    error = path + ": not a WAV file";
+    return false;
+  }
+  if (!pcm) {
+    sf_close(file);
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", subtype);
+    error = path + ": unsupported WAV encoding " + code +
+            " (expected 8/16/24/32-bit PCM or float)";
+    return false;
+  }
+  if (info.frames <= 0 || info.channels <= 0) {
+    sf_close(file);
+    error = path + ": the WAV file holds no samples";
+    return false;
+  }
+
+  std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
+  const sf_count_t got = sf_readf_float(file, interleaved.data(), info.frames);
+  sf_close(file);
+  if (got <= 0) {
+    error = path + ": the WAV file holds no samples";
+    return false;
+  }
+
+  std::vector<float> mono(static_cast<size_t>(got));
+  for (sf_count_t i = 0; i < got; ++i) {
+    float sum = 0.0f;
+    for (int c = 0; c < info.channels; ++c) sum += interleaved[i * info.channels + c];
+    mono[i] = sum / static_cast<float>(info.channels);
+  }
+
+  if (info.samplerate == ANALYSIS_RATE) {
+    samples = std::move(mono);
+    return true;
+  }
+  const double ratio = static_cast<double>(ANALYSIS_RATE) / info.samplerate;
+  samples.assign(static_cast<size_t>(mono.size() * ratio) + 16, 0.0f);
+  SRC_DATA data{};
+  data.data_in = mono.data();
+  data.input_frames = static_cast<long>(mono.size());
+  data.data_out = samples.data();
+  data.output_frames = static_cast<long>(samples.size());
+  data.src_ratio = ratio;
+  const int status = src_simple(&data, SRC_SINC_BEST_QUALITY, 1);
+  if (status != 0) {
+    error = path + ": cannot resample from " + std::to_string(info.samplerate) +
+            " Hz: " + src_strerror(status);
+    return false;
+  }
+  samples.resize(static_cast<size_t>(data.output_frames_gen));
+  return true;
+}
+
+bool write_wav_u8(const std::string& path, const std::vector<unsigned char>& samples,
+                  int sample_rate, std::string& error) {
+  SF_INFO info{};
+  info.samplerate = sample_rate;
+  info.channels = 1;
+  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
+  const std::string temporary = path + ".part";
+  SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
+  if (file == nullptr) {
+    error = path + ": cannot write (" + sf_strerror(nullptr) + ")";
+    return false;
+  }
+  // libsndfile converts from shorts; the machine's bytes are offset by 128.
+  std::vector<short> wide(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) {
+    wide[i] = static_cast<short>((static_cast<int>(samples[i]) - 128) * 256);
+  }
+  const sf_count_t written = sf_write_short(file, wide.data(), static_cast<sf_count_t>(wide.size()));
+  sf_close(file);
+  if (written != static_cast<sf_count_t>(wide.size()) || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    error = path + ": cannot write";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace vantor::lpc
