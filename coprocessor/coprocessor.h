@@ -1,5 +1,18 @@
 // The keyboard/serial co-processor at command level: the link state machine,
 // the KeyQueue and the command set.
+//
+//   coprocessor_tick(m)     one step of the link, every 400 CPU cycles: the
+//                           inactivity countdown, then at most one byte moved
+//                           in either direction over P48.
+//   coprocessor_reset(m)    link idle, queue empty, countdown reloaded.
+//   key_queue_push(m, e)    appends an entry; dropped when the queue is full.
+//
+// The CPU side of the link lives in the PeripheralFile: P48 carries the byte
+// both ways, port B (P6) bit 0 is the CPU's strobe and bit 1 its acknowledge,
+// port A (P4) bit 0 is the co-processor's answer line, and P0 bit 1 is INT1.
+// Data bytes go on to printer_output and to the speech synthesizer
+// (speech_reset, speech_write_byte, speech_poll).  Messages to the user go
+// through Host::show_message, captioned "TMS704x".
 #pragma once
 
 #include <cstdint>
@@ -8,8 +21,20 @@
 
 namespace vantor {
 
+// Ticks of silence before the machine is told it has been left alone.
+constexpr int32_t IDLE_COUNTDOWN_RELOAD = 5892000;
+
 void coprocessor_tick(Machine& m);
 void coprocessor_reset(Machine& m);
 void key_queue_push(Machine& m, int32_t entry);
+
+// Takes entry 0 of the KeyQueue and shifts the rest down.  The queue must not
+// be empty.
+int32_t key_queue_pop(Machine& m);
+
+// Executes the command byte in P48.
+void process_command(Machine& m);
+// Routes the data byte in P48 to where the current command sends it.
+void process_data_byte(Machine& m);
 
 }  // namespace vantor

@@ -42,9 +42,18 @@ struct Keyboard {
   int32_t high_latch = 0;
 };
 
+// The printer file stays open from the first printed byte until the Machine
+// goes away.
 struct Printer {
   std::FILE* printer_file = nullptr;
   std::string printer_path;
+
+  Printer() = default;
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+  ~Printer() {
+    if (printer_file != nullptr) std::fclose(printer_file);
+  }
 };
 
 }  // namespace vantor

@@ -3,7 +3,9 @@
 // ranges in the same order; select_model installs one of them.
 //
 //   read_byte / write_byte   go through the installed handler pair.
-//   recompute_page(m)        rebuilds the bank-select word from P64, P6, P56, P57.
+//   recompute_page(m)        rebuilds the bank-select word from P64, P6, P56, P57,
+//                            with the formula of the installed variant.
+//   disk_drive_present(m)    either disk drive word is non-zero.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +22,14 @@ inline void write_byte(Machine& m, uint16_t address, uint8_t value) {
 MemoryBus base_memory_bus();
 MemoryBus extended_memory_bus();
 void recompute_page(Machine& m);
+
+inline bool disk_drive_present(const Machine& m) {
+  return m.config.diskdrive[0] != 0 || m.config.diskdrive[1] != 0;
+}
+
+// The bits of the bank-select word.
+constexpr int32_t PAGE_BANK = 0x07;
+constexpr int32_t PAGE_EXTENSION_WINDOW = 0x08;
+constexpr int32_t PAGE_EXTENSION_ROM = 0x10;
 
 }  // namespace vantor

@@ -12,6 +12,10 @@ struct Machine;
 struct MemoryBus {
   uint8_t (*read_byte)(Machine& m, uint16_t address) = nullptr;
   void (*write_byte)(Machine& m, uint16_t address, uint8_t value) = nullptr;
+  // Set by extended_memory_bus(): the pair decodes as models 1-4 do.  The
+  // bank-select formula and the bank-control ports P53, P56 and P57 follow
+  // the variant in force, so they always agree with the decoding.
+  bool extended = false;
 };
 
 struct Memory {

@@ -28,9 +28,25 @@ struct SpeechSynth {
   int32_t frame_k[10] = {};
   int32_t lattice_state[10] = {};
   int32_t excitation_position = 0;
+  // Bytes stored and bytes loaded by the bit reader since speech_reset.
+  // The positions wrap at 4,000; these do not, so the priming and the
+  // 8-byte margin stay right however long an utterance runs.
+  int64_t fifo_bytes_written = 0;
+  int64_t fifo_bytes_read = 0;
 };
 
 struct SpeechStream {
+  // Each header points at its own 200 samples from the start, so a machine
+  // whose stream was never opened still synthesizes into valid memory.
+  SpeechStream() {
+    for (int32_t i = 0; i < SPEECH_BUFFERS; ++i) {
+      headers[i].data = samples + i * SPEECH_BUFFER_SAMPLES;
+      headers[i].length = SPEECH_BUFFER_SAMPLES;
+    }
+  }
+  SpeechStream(const SpeechStream&) = delete;
+  SpeechStream& operator=(const SpeechStream&) = delete;
+
   AudioDevice* speech_device = nullptr;
   uint8_t samples[SPEECH_BUFFERS * SPEECH_BUFFER_SAMPLES] = {};
   AudioBufferHeader headers[SPEECH_BUFFERS];

@@ -1,5 +1,18 @@
-// The video processor's ports: the register port (P45 write, P37 read), the
-// data port (P46 write, P36 read), reset (P39 read) and look-ahead (P40 read).
+// The video processor's ports.
+//
+// The CPU reaches 64 KB of video memory and eighteen registers only through
+// the peripheral file:
+//   video_register_write(m, b)  P45 write: the POINTER-driven register port.
+//   video_register_read(m)      P37 read: the register POINTER points at.
+//   video_data_write(m, b)      P46 write: a memory write through an accumulator.
+//   video_data_read(m)          P36 read: a memory read through an accumulator.
+//   video_reset(m)              P39 read, and machine reset: clears it all.
+//   set_lookahead(m)            P40 read, and the VRAM-load instruction.
+//
+// ACMPXY runs linearly from the access address (address_high:address_low);
+// ACMP circulates from BAMP up to but not including BAMTF.  Which one serves
+// reads and which serves writes is decided by the first memory access after
+// one of them is reloaded (pointer_swap).
 #pragma once
 
 #include <cstdint>
@@ -14,5 +27,8 @@ uint8_t video_data_read(Machine& m);
 uint8_t video_register_read(Machine& m);
 void video_reset(Machine& m);
 void set_lookahead(Machine& m);
+
+// address_high x 256 + address_low.
+int32_t access_address(const VideoProcessor& v);
 
 }  // namespace vantor

@@ -49,6 +49,12 @@ struct VideoProcessor {
   uint8_t plane_blue = 0;
   uint8_t plane_green = 0;
   uint8_t plane_red = 0;
+
+  // write_cell's copy of the palette with every entry doubled, the two host
+  // pixels of a machine pixel (6 bytes, padded to 8).  pixel_pair_source is
+  // the palette it was made from; a palette that differs rebuilds it.
+  uint8_t pixel_pair_source[8][3] = {};
+  uint8_t pixel_pairs[8][8] = {};
 };
 
 constexpr int32_t FRAME_WIDTH = 672;

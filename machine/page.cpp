@@ -1,0 +1,37 @@
+// The bank-select word, rebuilt from the bank-control ports whenever one of
+// them changes.  Each bus variant has its own formula.
+#include "machine/memory_bus.h"
+
+namespace vantor {
+
+void recompute_page(Machine& m) {
+  const uint8_t* ports = m.peripheral.ports;
+  const uint8_t p64 = ports[64];
+  int32_t page = 0;
+  if (p64 & 0x10) page += PAGE_EXTENSION_WINDOW;
+  if (p64 & 0x20) page += PAGE_EXTENSION_ROM;
+  if (m.bus.extended) {
+    // P6 bit 2 picks the even (set) or odd (clear) bank of a pair; with P64
+    // bit 6 set, P56 then P57 choose the pair 4/5, 2/3 or else 6/7.
+    if (!(ports[6] & 0x04)) page += 1;
+    if (p64 & 0x40) {
+      if (ports[56] & 0x80) {
+        page += 4;
+      } else if (ports[57] & 0x80) {
+        page += 2;
+      } else {
+        page += 6;
+      }
+    }
+  } else {
+    // Model 0: main RAM in bank 1, or with P64 bit 6 bank 4 or 6.
+    if (!(p64 & 0x40)) {
+      page += 1;
+    } else {
+      page += disk_drive_present(m) ? 4 : 6;
+    }
+  }
+  m.memory.page = page;
+}
+
+}  // namespace vantor
