@@ -1,184 +1,105 @@
 #include "tools/lpc-encode/frame_coder.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <limits>
-
-#include "tools/lpc-encode/synth_tables.h"
+#include "tools/lpc-encode/refinement.h"
+#include "tools/lpc-encode/spectral_distance.h"
+#include "tools/lpc-encode/synth_model.h"
 
 namespace vantor::lpc {
 
 namespace {
 
-constexpr int ENERGY_STOP = 15;
+// The context distance adds up the windows of three frames.
+constexpr double CONTEXT_WINDOWS = 3.0;
 
-int nearest(TableView table, double value, int first = 0) {
-  int best = first;
-  double best_distance = std::numeric_limits<double>::max();
-  for (int i = first; i < table.count; ++i) {
-    const double distance = std::fabs(table.values[i] - value);
-    if (distance < best_distance) {
-      best_distance = distance;
-      best = i;
-    }
-  }
-  return best;
+FrameCodes quantize(const FrameAnalysis& frame, int speech_volume) {
+  FrameCodes codes;
+  if (frame.silent) return codes;
+  if (frame.voiced) codes.pitch = nearest_pitch_code(frame.period);
+  const int coded = codes.pitch == 0 ? 4 : LPC_ORDER;
+  for (int i = 0; i < coded; ++i) codes.k[i] = nearest_k_code(i, frame.k[i]);
+  codes.energy = energy_code_for(codes, frame.rms, speech_volume);
+  return codes;
 }
 
-// Energy in the log domain: the ear hears ratios.
-int nearest_energy(double energy) {
-  const TableView table = energy_table();
-  if (energy <= 0.0) return 0;
-  int best = 1;
-  double best_distance = std::numeric_limits<double>::max();
-  for (int i = 1; i < ENERGY_STOP; ++i) {  // the last entry means stop
-    const double distance = std::fabs(std::log(table.values[i] / energy));
-    if (distance < best_distance) {
-      best_distance = distance;
-      best = i;
+// Repeat frames where the k the decoder holds (those of the last frame that
+// sent them, with the same voicing: an unvoiced frame clears k5-k10) serve
+// nearly as well as the frame's own.
+void choose_repeats(const std::vector<std::vector<double>>& targets, std::vector<FrameCodes>& codes,
+                    const CoderSettings& settings) {
+  int sent = -1;  // the frame whose k the decoder holds
+  for (int f = 0; f < static_cast<int>(codes.size()); ++f) {
+    FrameCodes& own = codes[f];
+    if (own.energy == ENERGY_SILENT) {
+      sent = -1;  // silence clears the decoder's k
+      continue;
     }
+    if (sent >= 0 && (codes[sent].pitch == 0) == (own.pitch == 0)) {
+      auto in_context = [&](const FrameCodes& c) {
+        return context_distance(targets, codes, f, c, settings.speech_volume);
+      };
+      FrameCodes repeat = own;
+      repeat.repeat = 1;
+      for (int i = 0; i < LPC_ORDER; ++i) repeat.k[i] = codes[sent].k[i];
+      // Only the energy may still move: the k are the decoder's.
+      double best = in_context(repeat);
+      for (int step : {-1, 1}) {
+        FrameCodes louder = repeat;
+        louder.energy += step;
+        if (louder.energy < 1 || louder.energy >= ENERGY_STOP) continue;
+        const double d = in_context(louder);
+        if (d < best) {
+          best = d;
+          repeat = louder;
+        }
+      }
+      if (best <= in_context(own) + settings.repeat_tolerance) {
+        own = repeat;
+        continue;
+      }
+    }
+    sent = f;
   }
-  return best;
 }
-
-// RMS of the excitation the synthesizer feeds its lattice, before the
-// energy scaling: the chirp repeated every `period` samples, or +-16 noise.
-double excitation_rms(int period) {
-  if (period <= 0) return 16.0;
-  const TableView chirp = chirp_table();
-  double sum = 0.0;
-  for (int i = 0; i < period && i < chirp.count; ++i) sum += chirp.values[i] * chirp.values[i];
-  return std::sqrt(sum / period);
-}
-
-class BitWriter {
- public:
-  void put(int value, int bits) {
-    for (int b = bits - 1; b >= 0; --b) {
-      if (position_ % 8 == 0) bytes_.push_back(0);
-      if ((value >> b) & 1) bytes_.back() |= static_cast<uint8_t>(1u << (position_ % 8));
-      ++position_;
-    }
-  }
-  std::vector<uint8_t> take() { return std::move(bytes_); }
-
- private:
-  std::vector<uint8_t> bytes_;
-  int position_ = 0;
-};
-
-class BitReader {
- public:
-  explicit BitReader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-  bool has(int bits) const { return position_ + bits <= static_cast<int>(bytes_.size()) * 8; }
-  int get(int bits) {
-    int value = 0;
-    for (int b = 0; b < bits; ++b) {
-      const int bit = (bytes_[position_ / 8] >> (position_ % 8)) & 1;
-      value = value * 2 + bit;
-      ++position_;
-    }
-    return value;
-  }
-
- private:
-  const std::vector<uint8_t>& bytes_;
-  int position_ = 0;
-};
 
 }  // namespace
 
-int frame_bits(const FrameCodes& codes) {
-  if (codes.energy == 0 || codes.energy == ENERGY_STOP) return 4;
-  if (codes.repeat) return 11;
-  return codes.pitch == 0 ? 29 : 50;
-}
-
-std::vector<FrameCodes> code_frames(const std::vector<FrameAnalysis>& frames,
+std::vector<FrameCodes> code_frames(const std::vector<float>& source,
+                                    const std::vector<FrameAnalysis>& frames,
                                     const CoderSettings& settings) {
-  std::vector<FrameCodes> result;
-  result.reserve(frames.size());
-  const FrameCodes* previous = nullptr;
-  for (const FrameAnalysis& frame : frames) {
-    FrameCodes codes;
-    if (frame.rms > 0.0 && (frame.voiced || frame.residual_ratio < 1.0)) {
-      for (int i = 0; i < LPC_ORDER; ++i) codes.k[i] = nearest(k_table(i), frame.k[i] * 100000.0);
-      if (frame.voiced) codes.pitch = nearest(pitch_table(), frame.period, 1);
-      // The level that reaches the output: excitation x energy / 256 through
-      // the lattice (power gain 1 / product of 1 - k^2 for the quantized k),
-      // then u1 x volume / 180.  Full scale 1.0 is 128 output steps.
-      double product = 1.0;
-      for (int i = 0; i < (codes.pitch ? LPC_ORDER : 4); ++i) {
-        const double k = k_table(i).values[codes.k[i]] / 100000.0;
-        product *= 1.0 - k * k;
-      }
-      if (codes.pitch == 0) {
-        for (int i = 4; i < LPC_ORDER; ++i) codes.k[i] = 0;
-      }
-      const double u1_rms = frame.rms * 128.0 * 180.0 / settings.speech_volume;
-      const double period = codes.pitch ? pitch_table().values[codes.pitch] : 0;
-      const double energy =
-          settings.gain * 256.0 * u1_rms * std::sqrt(product) / excitation_rms(static_cast<int>(period));
-      codes.energy = nearest_energy(energy);
-    }
-    if (codes.energy != 0 && previous != nullptr && previous->energy != 0 &&
-        (previous->pitch == 0) == (codes.pitch == 0)) {
-      bool close = true;
-      for (int i = 0; i < 4; ++i) close = close && std::abs(codes.k[i] - previous->k[i]) <= settings.repeat_tolerance;
-      if (close) {
-        codes.repeat = 1;
-        for (int i = 0; i < LPC_ORDER; ++i) codes.k[i] = previous->k[i];
-      }
-    }
-    result.push_back(codes);
-    // A repeat keeps the k of the last frame that carried them.
-    if (codes.energy != 0 && !codes.repeat) previous = &result.back();
-    if (codes.energy == 0) previous = nullptr;
+  const int count = static_cast<int>(frames.size());
+  std::vector<FrameCodes> codes(count);
+  std::vector<std::vector<double>> targets(count);
+  for (int f = 0; f < count; ++f) {
+    codes[f] = quantize(frames[f], settings.speech_volume);
+    targets[f] = frame_envelope(source, f * FRAME_SAMPLES);
   }
-  return result;
-}
-
-std::vector<uint8_t> pack_frames(const std::vector<FrameCodes>& frames) {
-  BitWriter writer;
-  for (const FrameCodes& codes : frames) {
-    writer.put(codes.energy, 4);
-    if (codes.energy == 0 || codes.energy == ENERGY_STOP) continue;
-    writer.put(codes.repeat, 1);
-    writer.put(codes.pitch, 6);
-    if (codes.repeat) continue;
-    const int count = codes.pitch == 0 ? 4 : LPC_ORDER;
-    for (int i = 0; i < count; ++i) writer.put(codes.k[i], K_BITS[i]);
+  const std::vector<FrameCodes> anchors = codes;
+  // Leaving the analysed k costs a little per step, so that where the
+  // rendering hardly tells candidates apart the analysis wins.
+  auto penalty = [&](int f, const FrameCodes& c) {
+    double sum = 0.0;
+    for (int i = 0; i < LPC_ORDER; ++i) sum += (c.k[i] - anchors[f].k[i]) * (c.k[i] - anchors[f].k[i]);
+    return settings.anchor * sum;
+  };
+  for (int f = 0; f < count; ++f) {
+    if (codes[f].energy == ENERGY_SILENT) continue;
+    refine_codes(codes[f],
+                 [&](const FrameCodes& c) { return steady_distance(targets[f], c, settings.speech_volume) + penalty(f, c); },
+                 settings.refine_rounds);
   }
-  writer.put(ENERGY_STOP, 4);
-  return writer.take();
-}
-
-std::vector<FrameCodes> unpack_frames(const std::vector<uint8_t>& bytes) {
-  BitReader reader(bytes);
-  std::vector<FrameCodes> frames;
-  FrameCodes last;
-  while (reader.has(4)) {
-    FrameCodes codes;
-    codes.energy = reader.get(4);
-    if (codes.energy != 0 && codes.energy != ENERGY_STOP) {
-      if (!reader.has(7)) break;
-      codes.repeat = reader.get(1);
-      codes.pitch = reader.get(6);
-      if (codes.repeat) {
-        for (int i = 0; i < LPC_ORDER; ++i) codes.k[i] = last.k[i];
-      } else {
-        const int count = codes.pitch == 0 ? 4 : LPC_ORDER;
-        for (int i = 0; i < count; ++i) {
-          if (!reader.has(K_BITS[i])) return frames;
-          codes.k[i] = reader.get(K_BITS[i]);
-        }
-        last = codes;
-      }
+  for (int sweep = 0; sweep < settings.context_sweeps; ++sweep) {
+    for (int f = 0; f < count; ++f) {
+      if (codes[f].energy == ENERGY_SILENT) continue;
+      refine_codes(codes[f],
+                   [&](const FrameCodes& c) {
+                     return context_distance(targets, codes, f, c, settings.speech_volume) +
+                            CONTEXT_WINDOWS * penalty(f, c);
+                   },
+                   settings.refine_rounds);
     }
-    frames.push_back(codes);
-    if (codes.energy == ENERGY_STOP) break;
   }
-  return frames;
+  if (settings.repeat_tolerance >= 0.0) choose_repeats(targets, codes, settings);
+  return codes;
 }
 
 }  // namespace vantor::lpc

@@ -1,40 +1,27 @@
-// Turning analysed frames into synthesizer frame codes and packing them into
-// the bit stream the synthesizer reads: each field most significant bit
-// first, the stream filling each byte from its least significant bit.
+// Turning analysed frames into the codes of synthesizer frames.
 #pragma once
 
-#include <cstdint>
 #include <vector>
 
+#include "tools/lpc-encode/frame_packing.h"
 #include "tools/lpc-encode/lpc_analysis.h"
 
 namespace vantor::lpc {
 
-struct FrameCodes {
-  int energy = 0;   // 0 silent, 15 stop
-  int repeat = 0;
-  int pitch = 0;    // 0 unvoiced
-  int k[LPC_ORDER] = {};
-};
-
 struct CoderSettings {
-  double gain = 1.0;            // scales the energy chosen for every frame
-  int speech_volume = 2;        // the machine's output gain the data is made for
-  int repeat_tolerance = 1;     // max code steps of k1-k4 for a repeat frame
+  int speech_volume = 2;          // the machine's output gain the data is made for
+  int refine_rounds = 4;          // passes of single-step refinement per frame; 0 none
+  int context_sweeps = 1;         // refinements of every frame among its neighbours; 0 none
+  double anchor = 0.1;            // dB per squared code step a refined k pays for leaving the analysis
+  double repeat_tolerance = 0.5;  // dB a repeat frame may cost the frames around it; < 0 never
 };
 
-// Bits a frame takes: 4 (silent, stop), 11 (repeat), 29 (unvoiced), 50 (voiced).
-int frame_bits(const FrameCodes& codes);
-
-// Nearest-entry quantization of every parameter, energy from the signal level
-// and the synthesizer's gain, repeat frames where k1-k4 barely move.
-std::vector<FrameCodes> code_frames(const std::vector<FrameAnalysis>& frames,
+// Nearest-entry quantization of pitch and k and the energy whose level
+// matches the frame's; then each frame refined against its rendering, first
+// held steady, then among its neighbours; then repeat frames wherever the
+// previous k serve nearly as well.  `source` is the analysed signal.
+std::vector<FrameCodes> code_frames(const std::vector<float>& source,
+                                    const std::vector<FrameAnalysis>& frames,
                                     const CoderSettings& settings);
-
-// Packs the frames, then a stop frame, into bytes.
-std::vector<uint8_t> pack_frames(const std::vector<FrameCodes>& frames);
-
-// Reads frames back from packed bytes, up to and including the stop frame.
-std::vector<FrameCodes> unpack_frames(const std::vector<uint8_t>& bytes);
 
 }  // namespace vantor::lpc

@@ -2,70 +2,40 @@
 
 #include <memory>
 
-#include "core/machine.h"
-#include "speech/speech.h"
+#include "speech/speech_synth.h"
 
 namespace vantor::lpc {
 
 namespace {
 
-// An audio device that "plays" each buffer the moment it is written and
-// keeps its samples.
-class CollectingDevice : public AudioDevice {
- public:
-  CollectingDevice(AudioDoneCallback done, void* instance) : done_(done), instance_(instance) {}
-  int32_t prepare(AudioBufferHeader& header) override {
-    header.flags |= WHDR_PREPARED;
-    return 0;
-  }
-  int32_t unprepare(AudioBufferHeader& header) override {
-    header.flags &= ~WHDR_PREPARED;
-    return 0;
-  }
-  int32_t write(AudioBufferHeader& header) override {
-    samples.insert(samples.end(), header.data, header.data + header.length);
-    done_(this, WOM_DONE, instance_, &header);
-    return 0;
-  }
-  int32_t reset() override { return 0; }
-  std::string error_text(int32_t code) override { return "device error " + std::to_string(code); }
-  std::vector<uint8_t> samples;
+// A frame is at most 50 bits: the decoder never reads more than 8 bytes
+// past the last byte it loaded.
+constexpr int64_t FRAME_BYTES = 8;
 
- private:
-  AudioDoneCallback done_;
-  void* instance_;
-};
-
-class RenderHost : public Host {
- public:
-  AudioDevice* open_audio(const AudioFormat&, AudioDoneCallback done, void* instance,
-                          int32_t& result) override {
-    result = 0;
-    device = std::make_unique<CollectingDevice>(done, instance);
-    return device.get();
+// Puts the bytes the next frame may need into the FIFO, where the decoder
+// will load them.
+void fill_fifo(SpeechSynth& synth, const std::vector<uint8_t>& bytes) {
+  for (int64_t i = synth.fifo_bytes_read; i < synth.fifo_bytes_read + FRAME_BYTES; ++i) {
+    synth.speech_fifo[i % SPEECH_FIFO_SIZE] = i < static_cast<int64_t>(bytes.size()) ? bytes[i] : 0;
   }
-  void show_message(bool, const std::string&, const std::string&) override {}
-  void present_frame(const uint8_t*, int32_t&, int32_t&) override {}
-  void size_window(int32_t, int32_t) override {}
-  std::string start_directory() override { return "./"; }
-  std::unique_ptr<CollectingDevice> device;
-};
+}
 
 }  // namespace
 
 std::vector<uint8_t> render_speech(const std::vector<uint8_t>& bytes, int speech_volume) {
-  RenderHost host;
-  auto machine = std::make_unique<Machine>();
-  machine->host = &host;
-  machine->config.speech_volume = speech_volume;
-  open_speech_stream(*machine);
-  speech_reset(*machine);
-  for (uint8_t byte : bytes) speech_write_byte(*machine, byte);
-  // The decoder stays up to eight bytes behind the data; the firmware
-  // answers the request for more with padding, as this does.
-  for (int i = 0; i < 8; ++i) speech_write_byte(*machine, 0);
-  if (!host.device) return {};
-  return std::move(host.device->samples);
+  auto synth = std::make_unique<SpeechSynth>();
+  std::vector<uint8_t> samples;
+  fill_fifo(*synth, bytes);
+  decode_frame(*synth);  // primes the targets with the first frame
+  for (;;) {
+    fill_fifo(*synth, bytes);
+    decode_frame(*synth);
+    samples.resize(samples.size() + SPEECH_BUFFER_SAMPLES);
+    synthesize_buffer(*synth, speech_volume, samples.data() + samples.size() - SPEECH_BUFFER_SAMPLES);
+    if (synth->target_energy == STOP_ENERGY) break;  // the utterance is complete
+    if (synth->fifo_bytes_read >= static_cast<int64_t>(bytes.size())) break;
+  }
+  return samples;
 }
 
 }  // namespace vantor::lpc

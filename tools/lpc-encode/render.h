@@ -6,8 +6,12 @@
 
 namespace vantor::lpc {
 
-// Feeds the bytes to a fresh synthesizer as the co-processor would and
-// returns every 8 kHz sample it produced, up to its stop frame.
+// Decodes the bytes frame by frame with the synthesizer's decoder and
+// lattice, as the machine does when they are sent to it, and returns every
+// 8 kHz sample up to the stop frame: one 200-sample buffer per frame.  Bytes
+// past the end read as 0 (silent frames); without a stop frame the
+// rendering ends once the data is used up.  The unvoiced noise comes from
+// the standard generator, whose state the caller sets.
 std::vector<uint8_t> render_speech(const std::vector<uint8_t>& bytes, int speech_volume);
 
 }  // namespace vantor::lpc

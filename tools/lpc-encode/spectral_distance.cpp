@@ -4,22 +4,31 @@
 
 namespace vantor::lpc {
 
+namespace {
+
+constexpr int ENVELOPE_POINTS = 64;
+
+}  // namespace
+
+std::vector<double> frame_envelope(const std::vector<float>& signal, int centre) {
+  return envelope_db(analysis_window(signal, centre, WINDOW_SAMPLES), ENVELOPE_POINTS);
+}
+
+double envelope_distance(const std::vector<double>& a, const std::vector<double>& b) {
+  double sum = 0.0;
+  for (size_t p = 0; p < a.size(); ++p) sum += (a[p] - b[p]) * (a[p] - b[p]);
+  return std::sqrt(sum / a.size());
+}
+
 Distance spectral_distance(const std::vector<float>& source, const std::vector<float>& rendered,
                            const std::vector<FrameAnalysis>& analysis) {
-  constexpr int points = 64;
-  constexpr int window = 2 * FRAME_SAMPLES;
   Distance d;
   double voiced_sum = 0.0, unvoiced_sum = 0.0;
   for (size_t f = 0; f < analysis.size(); ++f) {
-    const FrameAnalysis& frame = analysis[f];
-    if (frame.residual_ratio >= 1.0 && !frame.voiced) continue;  // silent
+    if (analysis[f].silent) continue;
     const int centre = static_cast<int>(f) * FRAME_SAMPLES;
-    const std::vector<double> a = envelope_db(analysis_window(source, centre, window), points);
-    const std::vector<double> b = envelope_db(analysis_window(rendered, centre, window), points);
-    double sum = 0.0;
-    for (int p = 0; p < points; ++p) sum += (a[p] - b[p]) * (a[p] - b[p]);
-    const double lsd = std::sqrt(sum / points);
-    if (frame.voiced) {
+    const double lsd = envelope_distance(frame_envelope(source, centre), frame_envelope(rendered, centre));
+    if (analysis[f].voiced) {
       voiced_sum += lsd;
       ++d.voiced_frames;
     } else {

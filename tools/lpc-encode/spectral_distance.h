@@ -16,7 +16,14 @@ struct Distance {
   int unvoiced_frames = 0;
 };
 
-// Compares frame by frame (the frames of `analysis`, silent ones skipped).
+// The smoothed envelope (dB) of the frame centred on sample `centre`.
+std::vector<double> frame_envelope(const std::vector<float>& signal, int centre);
+
+// RMS difference in dB of two envelopes.
+double envelope_distance(const std::vector<double>& a, const std::vector<double>& b);
+
+// Mean distance over the frames of `analysis` (silent ones skipped), each
+// frame's envelopes taken around its own centre in both signals.
 Distance spectral_distance(const std::vector<float>& source, const std::vector<float>& rendered,
                            const std::vector<FrameAnalysis>& analysis);
 

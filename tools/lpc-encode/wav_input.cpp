@@ -7,7 +7,8 @@
 
 namespace vantor::lpc {
 
-bool read_wav_8k(const std::string& path, std::vector<float>& samples, std::string& error) {
+bool read_wav_8k(const std::string& path, std::vector<float>& samples, int& sample_bits,
+                 std::string& error) {
   std::FILE* probe = std::fopen(path.c_str(), "rb");
   if (probe == nullptr) {
     error = path + ": cannot open the file";
@@ -45,6 +46,11 @@ bool read_wav_8k(const std::string& path, std::vector<float>& samples, std::stri
             " (expected 8/16/24/32-bit PCM or float)";
     return false;
   }
+  sample_bits = subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8 ? 8
+                : subtype == SF_FORMAT_PCM_16                              ? 16
+                : subtype == SF_FORMAT_PCM_24                              ? 24
+                : subtype == SF_FORMAT_PCM_32                              ? 32
+                                                                           : 0;
   if (info.frames <= 0 || info.channels <= 0) {
     sf_close(file);
     error = path + ": the WAV file holds no samples";

@@ -1,0 +1,37 @@
+// The whole encoding of a recording: analysis, coding, packing, and the
+// machine's rendering of the result with its distance from the source.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/lpc-encode/frame_coder.h"
+#include "tools/lpc-encode/lpc_analysis.h"
+#include "tools/lpc-encode/spectral_distance.h"
+
+namespace vantor::lpc {
+
+struct EncoderSettings {
+  AnalysisSettings analysis;
+  CoderSettings coder;
+  // Scales the source; 0 chooses the loudest level whose rendering is not
+  // clipped, so that the machine's 8-bit output keeps as much of the
+  // speech above its rounding as it can.
+  double gain = 0.0;
+};
+
+struct Encoding {
+  double gain = 1.0;                   // the source's scale the data was made for
+  std::vector<float> scaled_source;    // the source at that scale
+  std::vector<FrameAnalysis> frames;
+  std::vector<FrameCodes> codes;
+  std::vector<uint8_t> bytes;          // packed, stop frame last
+  std::vector<uint8_t> rendered;       // the machine's 8 kHz output for the bytes
+  int clipped_samples = 0;             // rendered samples at the output's limits
+  Distance distance;                   // between scaled_source and rendered
+  double bits_per_second = 0.0;
+};
+
+Encoding encode(const std::vector<float>& source, const EncoderSettings& settings);
+
+}  // namespace vantor::lpc
