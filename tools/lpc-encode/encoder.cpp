@@ -62,6 +62,8 @@ double energy_overshoot(const Encoding& e, int speech_volume) {
 
 }  // namespace
 
+double source_rounding_rms(int sample_bits) { return sample_bits == 8 ? OUTPUT_ROUNDING_RMS : 0.0; }
+
 Encoding encode(const std::vector<float>& source, const EncoderSettings& settings) {
   if (settings.gain > 0.0) return encode_at(source, settings.gain, settings);
   double peak = 0.0;

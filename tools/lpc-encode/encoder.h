@@ -34,4 +34,10 @@ struct Encoding {
 
 Encoding encode(const std::vector<float>& source, const EncoderSettings& settings);
 
+// The rounding noise (RMS, full scale 1.0) to take out of a source whose
+// samples are `sample_bits` wide (0 for floating point).  An 8-bit file is
+// taken for a recording of the machine itself, whose output rounding is
+// far coarser than the file's; wider files are taken as clean.
+double source_rounding_rms(int sample_bits);
+
 }  // namespace vantor::lpc

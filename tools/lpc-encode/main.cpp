@@ -12,7 +12,6 @@
 #include "tools/lpc-encode/assembler_output.h"
 #include "tools/lpc-encode/encoder.h"
 #include "tools/lpc-encode/lpc_analysis.h"
-#include "tools/lpc-encode/synth_model.h"
 #include "tools/lpc-encode/wav_input.h"
 
 namespace {
@@ -96,8 +95,7 @@ int main(int argc, char** argv) {
     std::cerr << "lpc-encode: " << error << "\n";
     return 1;
   }
-  // An 8-bit file is taken for a recording of the machine itself.
-  analysis.noise_rms = noise >= 0.0 ? noise : (sample_bits == 8 ? OUTPUT_ROUNDING_RMS : 0.0);
+  analysis.noise_rms = noise >= 0.0 ? noise : source_rounding_rms(sample_bits);
   EncoderSettings settings{analysis, coder, gain};
   const Encoding e = encode(source, settings);
   const std::vector<uint8_t>& bytes = e.bytes;

@@ -3,54 +3,78 @@
 #include <samplerate.h>
 #include <sndfile.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace vantor::lpc {
+
+namespace {
+
+// libsndfile's own name for a container or an encoding, such as "AIFF
+// (Apple/SGI)" or "U-Law".
+std::string format_name(int format) {
+  SF_FORMAT_INFO info{};
+  info.format = format;
+  if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || info.name == nullptr) {
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04X", format);
+    return code;
+  }
+  return info.name;
+}
+
+int sample_width(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_PCM_S8:
+      return 8;
+    case SF_FORMAT_PCM_16:
+      return 16;
+    case SF_FORMAT_PCM_24:
+      return 24;
+    case SF_FORMAT_PCM_32:
+      return 32;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
 
 bool read_wav_8k(const std::string& path, std::vector<float>& samples, int& sample_bits,
                  std::string& error) {
   std::FILE* probe = std::fopen(path.c_str(), "rb");
   if (probe == nullptr) {
-    error = path + ": cannot open the file";
+    error = path + ": cannot open the file (" + std::strerror(errno) + ")";
     return false;
   }
   const bool empty = std::fgetc(probe) == EOF;
   std::fclose(probe);
   if (empty) {
-    error = path + ": the file is empty";
+    error = path + ": the file is empty, expected a WAV file";
     return false;
   }
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr) {
-    error = path + ": not a readable WAV file (" + sf_strerror(nullptr) + ")";
+    error = path + ": not a WAV file (" + sf_strerror(nullptr) + ")";
     return false;
   }
   const int major = info.format & SF_FORMAT_TYPEMASK;
   const int subtype = info.format & SF_FORMAT_SUBMASK;
-  const bool wav = major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
-  const bool pcm = subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8 ||
-                   subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_24 ||
-                   subtype == SF_FORMAT_PCM_32 || subtype == SF_FORMAT_FLOAT ||
-                   subtype == SF_FORMAT_DOUBLE;
-  if (!wav) {
+  if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64) {
     sf_close(file);
-    error = path + ": not a WAV file";
+    error = path + ": not a WAV file, found " + format_name(major);
     return false;
   }
-  if (!pcm) {
+  if (sample_width(subtype) == 0 && subtype != SF_FORMAT_FLOAT && subtype != SF_FORMAT_DOUBLE) {
     sf_close(file);
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%04X", subtype);
-    error = path + ": unsupported WAV encoding " + code +
-            " (expected 8/16/24/32-bit PCM or float)";
+    error = path + ": unsupported WAV encoding " + format_name(subtype) +
+            ", expected 8, 16, 24 or 32-bit PCM or floating point";
     return false;
   }
-  sample_bits = subtype == SF_FORMAT_PCM_U8 || subtype == SF_FORMAT_PCM_S8 ? 8
-                : subtype == SF_FORMAT_PCM_16                              ? 16
-                : subtype == SF_FORMAT_PCM_24                              ? 24
-                : subtype == SF_FORMAT_PCM_32                              ? 32
-                                                                           : 0;
+  sample_bits = sample_width(subtype);
   if (info.frames <= 0 || info.channels <= 0) {
     sf_close(file);
     error = path + ": the WAV file holds no samples";
