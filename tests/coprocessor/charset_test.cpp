@@ -1,7 +1,8 @@
 // The two character sets: their layout, how the model 0 set follows the
 // other, and a picture of both compared with the one a person has checked.
 #include <gtest/gtest.h>
-#include <png.h>
+#include "host/common/png_reader.h"
+#include "host/common/png_writer.h"
 
 #include <array>
 #include <cstdlib>
@@ -94,28 +95,6 @@ std::vector<uint8_t> render_charsets() {
   return bgr;
 }
 
-bool write_png_bgr(const std::string& path, const std::vector<uint8_t>& bgr) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = WIDTH;
-  image.height = HEIGHT;
-  image.format = PNG_FORMAT_BGR;
-  return png_image_write_to_file(&image, path.c_str(), 0, bgr.data(), 0, nullptr) != 0;
-}
-
-// The picture as BGR, or an empty vector when it cannot be read.
-std::vector<uint8_t> read_png_bgr(const std::string& path, int& width, int& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_BGR;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return {};
-  width = static_cast<int>(image.width);
-  height = static_cast<int>(image.height);
-  return pixels;
-}
-
 // Set VANTOR_UPDATE_REFERENCE=1 to write the picture into the source tree
 // after changing font.txt; then look at it before committing it.
 TEST(CharsetTest, PictureMatchesTheCheckedReference) {
@@ -124,14 +103,15 @@ TEST(CharsetTest, PictureMatchesTheCheckedReference) {
   const std::string reference = std::string(source_dir) + "/tests/coprocessor/data/charsets.png";
   const std::vector<uint8_t> picture = render_charsets();
 
-  ASSERT_TRUE(write_png_bgr("charsets.png", picture)) << "cannot write charsets.png";
+  std::string error;
+  ASSERT_TRUE(write_png("charsets.png", picture.data(), WIDTH, HEIGHT, error)) << error;
   const char* update = std::getenv("VANTOR_UPDATE_REFERENCE");
   if (update != nullptr && std::string(update) == "1") {
-    ASSERT_TRUE(write_png_bgr(reference, picture)) << "cannot write " << reference;
+    ASSERT_TRUE(write_png(reference, picture.data(), WIDTH, HEIGHT, error)) << error;
   }
 
-  int width = 0;
-  int height = 0;
+  int32_t width = 0;
+  int32_t height = 0;
   const std::vector<uint8_t> expected = read_png_bgr(reference, width, height);
   ASSERT_FALSE(expected.empty()) << "cannot read " << reference;
   EXPECT_EQ(width, WIDTH);

@@ -4,7 +4,10 @@
 // VANTOR_WRITE_REFERENCE=1 rewrites the reference image from the current
 // renderer; look at it before committing it.
 #include <gtest/gtest.h>
+
 #include <png.h>
+
+#include "host/common/png_reader.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,22 +29,6 @@ std::string data_path(const std::string& name) {
   return std::string(source != nullptr ? source : ".") + "/tests/video/data/" + name;
 }
 
-// Decodes a PNG into BGR bytes; empty on failure.
-std::vector<uint8_t> read_png_bgr(const std::string& path, int32_t& width, int32_t& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
-    return {};
-  }
-  image.format = PNG_FORMAT_BGR;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) {
-    return {};
-  }
-  width = static_cast<int32_t>(image.width);
-  height = static_cast<int32_t>(image.height);
-  return pixels;
-}
 
 std::unique_ptr<Machine> busy_frame(int32_t hires) {
   auto m = std::make_unique<Machine>();

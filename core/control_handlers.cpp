@@ -1,0 +1,63 @@
+// Row 0 (control and status), the traps and the default entry for the
+// opcodes this CPU does not implement.
+#include "core/handlers.h"
+
+namespace vantor {
+
+namespace {
+
+constexpr uint8_t IDLE_OPCODE = 0x01;
+
+// RETS and RETI pop pc low byte first.  A return address holding the IDLE
+// opcode is stepped over, which is how an interrupt taken while idling
+// resumes after the IDLE.
+void return_from_subroutine(Machine& m) {
+  CpuState& cpu = m.cpu;
+  const uint8_t low = pop_byte(cpu);
+  const uint8_t high = pop_byte(cpu);
+  cpu.pc = static_cast<uint16_t>(high << 8 | low);
+  if (read_byte(m, cpu.pc) == IDLE_OPCODE) cpu.pc = static_cast<uint16_t>(cpu.pc + 1);
+}
+
+}  // namespace
+
+void op_nop(Machine&, const Dispatch&) {}
+
+// IDLE executes again and again until an interrupt moves pc elsewhere.
+void op_idle(Machine& m, const Dispatch&) { m.cpu.pc = static_cast<uint16_t>(m.cpu.pc - 1); }
+
+// EINT and DINT change C, N and Z along with I.
+void op_eint(Machine& m, const Dispatch&) { m.cpu.st |= 0xF0; }
+void op_dint(Machine& m, const Dispatch&) { m.cpu.st &= 0x0F; }
+
+void op_setc(Machine& m, const Dispatch&) { m.cpu.st = (m.cpu.st & ~ST_CNZ) | ST_C | ST_Z; }
+
+void op_pop_st(Machine& m, const Dispatch&) { m.cpu.st = pop_byte(m.cpu); }
+
+void op_push_st(Machine& m, const Dispatch&) {
+  push_byte(m.cpu, static_cast<uint8_t>(m.cpu.st));
+}
+
+void op_stsp(Machine& m, const Dispatch&) { reg_b(m.cpu) = static_cast<uint8_t>(m.cpu.sp); }
+
+void op_ldsp(Machine& m, const Dispatch&) { m.cpu.sp = reg_b(m.cpu); }
+
+void op_rets(Machine& m, const Dispatch&) { return_from_subroutine(m); }
+
+void op_reti(Machine& m, const Dispatch&) {
+  return_from_subroutine(m);
+  m.cpu.st = pop_byte(m.cpu);
+}
+
+// Opcode 0xFF - k is TRAP k, through the vector at 0xFFFE - 2k.  Only pc is
+// pushed; st is left alone.
+void op_trap(Machine& m, const Dispatch& d) {
+  const int32_t k = 0xFF - d.opcode;
+  push_pc(m.cpu);
+  m.cpu.pc = read_vector(m, static_cast<uint16_t>(0xFFFE - 2 * k));
+}
+
+// pc has already moved past the opcode; nothing else changes.
+void op_unimplemented(Machine&, const Dispatch&) {}
+
+}  // namespace vantor

@@ -1,0 +1,36 @@
+// Timer 1: a down-counter falling by 2 units per CPU cycle, 16 units to a
+// prescaled tick.  Its underflow raises the INT2 flag in P0 and reloads it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/machine.h"
+#include "core/wrapping.h"
+
+namespace vantor {
+
+constexpr int32_t TIMER_UNITS_PER_CYCLE = 2;
+constexpr int32_t TIMER_UNITS_PER_TICK = 16;
+constexpr uint8_t TIMER_FLAG = 0x08;  // P0 bit 3
+
+// One full period of the counter: reload x prescale x 16 units.
+inline int32_t timer_period_units(const MachineClock& clock) {
+  return wrapping_mul(wrapping_mul(clock.timer_reload, clock.timer_prescale), TIMER_UNITS_PER_TICK);
+}
+
+// After each instruction.  A stopped timer whose count is negative still
+// underflows; at most one reload happens per instruction, so a count that
+// stays negative raises the flag again after the next one.
+inline void timer_advance(Machine& m, int32_t cycles) {
+  MachineClock& clock = m.clock;
+  if (clock.timer_running == 1) {
+    clock.timer_count =
+        wrapping_add(clock.timer_count, wrapping_mul(-TIMER_UNITS_PER_CYCLE, cycles));
+  }
+  if (clock.timer_count < 0) {
+    m.peripheral.ports[0] |= TIMER_FLAG;
+    clock.timer_count = wrapping_add(clock.timer_count, timer_period_units(clock));
+  }
+}
+
+}  // namespace vantor

@@ -1,0 +1,34 @@
+// What a headless run is asked to do, as the command line gives it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vantor {
+
+// Exit codes.
+constexpr int EXIT_USAGE = 2;  // a bad command line
+constexpr int EXIT_INPUT = 1;  // a file that cannot be read or used, an output that cannot be written
+
+struct HeadlessOptions {
+  std::string snapshot;  // empty: the built-in demo
+  std::string rom_dir;
+  int64_t frames = -1;        // -1: not given
+  int64_t instructions = -1;  // -1: not given
+  std::string screenshot;
+  std::string speaker_wav;
+  std::string speech_wav;
+  std::string input;
+  std::string printer_dir;  // empty: the current directory
+  std::string save_snapshot;
+  std::string trace;
+  bool bench = false;
+  int32_t window_width = 0;  // 0: the window follows the snapshot's scale settings
+  int32_t window_height = 0;
+};
+
+// Runs the machine as the options say and writes the outputs.  Returns the
+// process exit code; errors have been printed to stderr.
+int run_headless(const HeadlessOptions& options);
+
+}  // namespace vantor

@@ -1,0 +1,218 @@
+// A headless run: start the machine as the desktop does, run it for the
+// frames or instructions asked, then write the outputs.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "core/run_loop.h"
+#include "firmware/builtin_data.h"
+#include "host/common/png_writer.h"
+#include "host/common/wav_writer.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/headless_options.h"
+#include "host/headless/instruction_trace.h"
+#include "host/headless/output_files.h"
+#include "host/headless/start_up.h"
+#include "snapshot/snapshot.h"
+#include "snapshot/snapshot_file.h"
+
+namespace vantor {
+
+namespace {
+
+void report(const std::string& message) {
+  std::fprintf(stderr, "vantor-headless: %s\n", message.c_str());
+}
+
+std::string with_trailing_slash(std::string directory) {
+  if (directory.empty() || directory.back() != '/') directory += '/';
+  return directory;
+}
+
+struct Outputs {
+  OutputFiles files;
+  std::string screenshot, speaker_wav, speech_wav, save_snapshot, trace;  // temporary names
+  std::FILE* trace_file = nullptr;
+  ~Outputs() {
+    if (trace_file != nullptr) std::fclose(trace_file);
+  }
+};
+
+bool reserve_outputs(const HeadlessOptions& options, Outputs& out, std::string& error) {
+  const std::pair<const std::string&, std::string&> wanted[] = {
+      {options.screenshot, out.screenshot},   {options.speaker_wav, out.speaker_wav},
+      {options.speech_wav, out.speech_wav},   {options.save_snapshot, out.save_snapshot},
+      {options.trace, out.trace},
+  };
+  for (const auto& [path, temporary] : wanted) {
+    if (path.empty()) continue;
+    temporary = out.files.reserve(path, error);
+    if (temporary.empty()) return false;
+  }
+  if (!out.trace.empty()) {
+    out.trace_file = std::fopen(out.trace.c_str(), "wb");
+    if (out.trace_file == nullptr) {
+      error = "cannot write '" + options.trace + "'";
+      return false;
+    }
+    // A line per instruction: a large buffer keeps the writes few.
+    std::setvbuf(out.trace_file, nullptr, _IOFBF, 1 << 16);
+  }
+  return true;
+}
+
+// Runs whole speaker buffers until `frames` frames have been presented.
+bool run_frames(Machine& m, HeadlessHost& host, int64_t frames, std::string& error) {
+  if (frames > 0 && cycles_per_sample(m.config.frequency) <= 0) {
+    error = "a CPU clock of " + std::to_string(m.config.frequency) +
+            " kHz runs no instruction: no frame would ever be presented";
+    return false;
+  }
+  if (frames > 0 && host.speaker == nullptr) {
+    error = "the speaker stream opened no audio device: no frame can be run";
+    return false;
+  }
+  while (host.frames_presented < frames) {
+    host.complete_due_buffers();
+    const int64_t before = host.speaker->samples_written;
+    refill_speaker_buffer(m);
+    host.now = host.speaker->samples_written;
+    if (host.now == before) {
+      error = "the speaker stream filled no buffer after " +
+              std::to_string(host.frames_presented) + " frames";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Runs exactly `count` instructions; emulated time follows the cycles run.
+void run_instructions(Machine& m, HeadlessHost& host, int64_t count, InstructionTrace* trace) {
+  const int64_t per_sample = cycles_per_sample(m.config.frequency);
+  int64_t cycles = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    cycles += trace != nullptr ? trace->traced_step(m) : run_one_instruction(m);
+    if (per_sample > 0) host.now = cycles / per_sample;
+    host.complete_due_buffers();
+  }
+}
+
+bool write_outputs(const Machine& m, const HeadlessHost& host, Outputs& out,
+                   std::string& error) {
+  if (!out.screenshot.empty()) {
+    const uint8_t* pixels = host.kept_frame.empty() ? m.frame.pixels : host.kept_frame.data();
+    if (!write_png(out.screenshot, pixels, FRAME_WIDTH, FRAME_HEIGHT, error)) return false;
+  }
+  struct Recording {
+    const std::string& path;
+    const EmulatedAudioDevice* device;
+    int32_t rate;
+  };
+  const Recording recordings[] = {{out.speaker_wav, host.speaker, SPEAKER_SAMPLE_RATE},
+                                  {out.speech_wav, host.speech, SPEECH_SAMPLE_RATE}};
+  const std::vector<uint8_t> none;
+  for (const Recording& r : recordings) {
+    if (r.path.empty()) continue;
+    const std::vector<uint8_t>& samples = r.device != nullptr ? r.device->recorded : none;
+    if (!write_wav(r.path, samples.data(), samples.size(), r.rate, error)) return false;
+  }
+  if (!out.save_snapshot.empty()) {
+    const std::vector<uint8_t> image = save_snapshot(m);
+    std::FILE* file = std::fopen(out.save_snapshot.c_str(), "wb");
+    const bool written = file != nullptr &&
+                         std::fwrite(image.data(), 1, image.size(), file) == image.size();
+    if ((file != nullptr && std::fclose(file) != 0) || !written) {
+      error = "cannot write snapshot '" + out.save_snapshot + "'";
+      return false;
+    }
+  }
+  if (out.trace_file != nullptr) {
+    const bool failed = std::ferror(out.trace_file) != 0;
+    if (std::fclose(out.trace_file) != 0 || failed) {
+      out.trace_file = nullptr;
+      error = "cannot write trace '" + out.trace + "'";
+      return false;
+    }
+    out.trace_file = nullptr;
+  }
+  return true;
+}
+
+}  // namespace
+
+int run_headless(const HeadlessOptions& options) {
+  std::string error;
+  auto machine = std::make_unique<Machine>();
+  Machine& m = *machine;
+  HeadlessHost host;
+  m.host = &host;
+  host.machine = &m;
+
+  if (!options.input.empty() && !read_input_script(options.input, host.events, error)) {
+    report(error);
+    return EXIT_INPUT;
+  }
+  std::vector<uint8_t> image;
+  if (!options.snapshot.empty()) {
+    if (!read_snapshot_file(options.snapshot, image, error)) {
+      report(error);
+      return EXIT_INPUT;
+    }
+  } else {
+    const std::span<const uint8_t> demo = builtin_snapshot();
+    if (demo.empty()) {
+      report("this build carries no built-in demo: give an image to run with --snapshot FILE");
+      return EXIT_USAGE;
+    }
+    image.assign(demo.begin(), demo.end());
+  }
+  if (!options.printer_dir.empty() && !std::filesystem::is_directory(options.printer_dir)) {
+    report("printer directory '" + options.printer_dir + "' is not a directory");
+    return EXIT_INPUT;
+  }
+  host.directory = with_trailing_slash(
+      options.printer_dir.empty() ? std::filesystem::current_path().string() : options.printer_dir);
+  if (options.window_width > 0) host.fix_client_size(options.window_width, options.window_height);
+  host.record_speaker = !options.speaker_wav.empty();
+  host.record_speech = !options.speech_wav.empty();
+
+  if (!start_machine(m, image.data(), image.size(), options.rom_dir, error)) {
+    report(error);
+    return EXIT_INPUT;
+  }
+
+  Outputs out;
+  if (!reserve_outputs(options, out, error)) {
+    report(error);
+    return EXIT_INPUT;
+  }
+  InstructionTrace trace(out.trace_file);
+  if (options.frames > 0) host.keep_frame = options.frames;
+
+  host.apply_input_due();
+  const auto started = std::chrono::steady_clock::now();
+  if (options.instructions >= 0) {
+    run_instructions(m, host, options.instructions, out.trace_file != nullptr ? &trace : nullptr);
+  } else if (options.frames > 0 && !run_frames(m, host, options.frames, error)) {
+    report(error);
+    return EXIT_INPUT;
+  }
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+
+  if (!write_outputs(m, host, out, error) || !out.files.commit(error)) {
+    out.files.name_final(error);
+    report(error);
+    return EXIT_INPUT;
+  }
+  if (options.bench) {
+    const double emulated = static_cast<double>(host.now) / SPEAKER_SAMPLE_RATE;
+    std::printf("frames presented: %lld\n", static_cast<long long>(host.frames_presented));
+    std::printf("emulated %.3f s, wall clock %.3f s, ratio %.1f\n", emulated, wall.count(),
+                wall.count() > 0 ? emulated / wall.count() : 0.0);
+  }
+  return 0;
+}
+
+}  // namespace vantor

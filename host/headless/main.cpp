@@ -1,0 +1,83 @@
+// vantor-headless: runs the machine without a window, deterministically,
+// for tests, CI and people writing software for it.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+
+#include "host/headless/headless_options.h"
+
+namespace {
+
+// "WIDTHxHEIGHT", both from 1 to 16384.
+std::string parse_window(const std::string& text, int32_t& width, int32_t& height) {
+  unsigned w = 0;
+  unsigned h = 0;
+  char extra = 0;
+  if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &extra) != 2 || w == 0 || h == 0 ||
+      w > 16384 || h > 16384) {
+    return "expected WIDTHxHEIGHT such as 672x540, found '" + text + "'";
+  }
+  width = static_cast<int32_t>(w);
+  height = static_cast<int32_t>(h);
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  vantor::HeadlessOptions options;
+  std::string window;
+  CLI::App app{"Runs the vantor machine without a window."};
+  app.add_option("--snapshot", options.snapshot,
+                 "Machine-state image (241,584 bytes) or cartridge image (at most 32,768 bytes) "
+                 "to run instead of the built-in demo")
+      ->type_name("FILE");
+  app.add_option("--rom-dir", options.rom_dir, "Directory holding ROM images to use")
+      ->type_name("DIR");
+  auto* frames = app.add_option("--frames", options.frames,
+                                "Run through the speaker stream until N frames have been "
+                                "presented, to the end of that speaker buffer")
+                     ->type_name("N")
+                     ->check(CLI::NonNegativeNumber);
+  auto* instructions = app.add_option("--instructions", options.instructions,
+                                      "Run exactly N instructions, without speaker pacing")
+                           ->type_name("N")
+                           ->check(CLI::NonNegativeNumber);
+  frames->excludes(instructions);
+  app.add_option("--screenshot", options.screenshot,
+                 "PNG of the Nth presented frame (--frames N), else of the frame as it stands")
+      ->type_name("FILE.png");
+  app.add_option("--speaker-wav", options.speaker_wav, "Every speaker sample, 44,100 Hz WAV")
+      ->type_name("FILE");
+  app.add_option("--speech-wav", options.speech_wav, "Every speech sample, 8,000 Hz WAV")
+      ->type_name("FILE");
+  app.add_option("--input", options.input, "Scripted key, mouse and button events")
+      ->type_name("FILE");
+  app.add_option("--printer-dir", options.printer_dir,
+                 "Directory of the printer file (default: the current directory)")
+      ->type_name("DIR");
+  app.add_option("--save-snapshot", options.save_snapshot,
+                 "Machine-state image of the machine at the end of the run")
+      ->type_name("FILE");
+  app.add_option("--trace", options.trace, "One line per executed instruction")
+      ->type_name("FILE")
+      ->needs(instructions);
+  app.add_flag("--bench", options.bench,
+               "Print emulated seconds, wall-clock seconds and their ratio");
+  app.add_option("--window", window, "Client area the frames are shown in (default 672x540)")
+      ->type_name("WxH")
+      ->check([&options](const std::string& text) {
+        return parse_window(text, options.window_width, options.window_height);
+      });
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::ParseError& error) {
+    std::fprintf(stderr, "vantor-headless: %s (see --help)\n", error.what());
+    return vantor::EXIT_USAGE;
+  }
+  return vantor::run_headless(options);
+}

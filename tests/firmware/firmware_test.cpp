@@ -1,0 +1,304 @@
+// The built-in demo as a user meets it: run headless from the embedded
+// snapshot, typed at, clicked at, listened to.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/run_loop.h"
+#include "firmware/builtin_data.h"
+#include "host/common/png_reader.h"
+#include "host/common/png_writer.h"
+#include "host/headless/headless_options.h"
+#include "machine/models.h"
+#include "machine/reset.h"
+#include "machine/rom_files.h"
+#include "snapshot/snapshot.h"
+#include "tools/asm/assembler.h"
+#include "tools/asm/images.h"
+#include "tests/support/test_host.h"
+#include "video/palette.h"
+
+namespace vantor {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FirmwareTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("vantor-firmware-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+
+  // Runs the built-in demo for `frames` frames with an input script.
+  HeadlessOptions demo(int64_t frames, const std::string& script = "") {
+    HeadlessOptions options;
+    options.frames = frames;
+    options.printer_dir = dir.string();
+    if (!script.empty()) {
+      std::ofstream(path("input.txt")) << script;
+      options.input = path("input.txt");
+    }
+    return options;
+  }
+
+  std::vector<uint8_t> screenshot(HeadlessOptions options) {
+    options.screenshot = path("screen.png");
+    EXPECT_EQ(run_headless(options), 0);
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels = read_png_bgr(options.screenshot, width, height);
+    EXPECT_EQ(width, FRAME_WIDTH);
+    EXPECT_EQ(height, FRAME_HEIGHT);
+    return pixels;
+  }
+
+  fs::path dir;
+};
+
+// Colour number of machine pixel x (0-335) on scanline y of a BGR frame.
+int colour_at(const std::vector<uint8_t>& frame, int x, int y) {
+  const uint8_t* p = &frame[static_cast<size_t>(y) * FRAME_STRIDE + static_cast<size_t>(x) * 6];
+  const int blue = p[0] > 127, green = p[1] > 127, red = p[2] > 127;
+  return blue * 4 + green * 2 + red;
+}
+
+// Display position (machine pixels from the display area's corner) to the
+// frame: one border column of 8 pixels, 20 lines above.
+int colour_on_display(const std::vector<uint8_t>& frame, int x, int y) { return colour_at(frame, x + 8, y + 20); }
+
+bool cell_has_ink(const std::vector<uint8_t>& frame, int column, int row) {
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (colour_at(frame, 8 + column * 8 + x, 10 + row * 10 + y) != 0) return true;
+    }
+  }
+  return false;
+}
+
+std::vector<int> read_wav(const std::string& file, int& rate) {
+  SF_INFO info{};
+  SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+  if (sound == nullptr) return {};
+  std::vector<short> samples(static_cast<size_t>(info.frames));
+  sf_read_short(sound, samples.data(), info.frames);
+  sf_close(sound);
+  rate = info.samplerate;
+  std::vector<int> result;
+  for (short s : samples) result.push_back(s / 256);
+  return result;
+}
+
+// Set VANTOR_UPDATE_REFERENCE=1 to write the picture into the source tree
+// after changing the demo; then look at it before committing it.
+TEST_F(FirmwareTest, DemoScreenAfterOneHundredFrames) {
+  const std::vector<uint8_t> frame = screenshot(demo(100));
+  ASSERT_EQ(frame.size(), static_cast<size_t>(FRAME_HEIGHT * FRAME_STRIDE));
+
+  const char* source = std::getenv("VANTOR_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string reference = std::string(source) + "/tests/firmware/data/demo_100_frames.png";
+  const char* update = std::getenv("VANTOR_UPDATE_REFERENCE");
+  std::string error;
+  if (update != nullptr && std::string(update) == "1") {
+    ASSERT_TRUE(write_png(reference, frame.data(), FRAME_WIDTH, FRAME_HEIGHT, error)) << error;
+  }
+  int32_t width = 0, height = 0;
+  EXPECT_TRUE(read_png_bgr(reference, width, height) == frame) << "the demo's screen differs from " << reference;
+
+  // Checks that survive small layout changes: the title's red V in rows 1-2,
+  // coloured text below it, the block band's coloured backgrounds in row 6,
+  // the bitmap area's white frame, and the help lines at the bottom.
+  bool red_title = false;
+  for (int x = 0; x < 320 && !red_title; ++x) {
+    for (int y = 0; y < 20; ++y) red_title = red_title || colour_on_display(frame, x, y) == 1;
+  }
+  EXPECT_TRUE(red_title) << "no red in the title rows";
+  int band_colours = 0;
+  for (int c = 1; c < 8; ++c) {
+    bool seen = false;
+    for (int x = 0; x < 320 && !seen; ++x) seen = colour_on_display(frame, x, 55) == c;
+    band_colours += seen;
+  }
+  EXPECT_EQ(band_colours, 7) << "the block band should show every colour";
+  EXPECT_EQ(colour_on_display(frame, 160, 70 + 20), 7) << "top edge of the drawing frame";
+  EXPECT_EQ(colour_on_display(frame, 0, 70 + 40), 7) << "left edge of the drawing frame";
+  EXPECT_EQ(colour_on_display(frame, 160, 70 + 40), 0) << "inside of the drawing frame";
+  EXPECT_TRUE(cell_has_ink(frame, 1, 23)) << "help line";
+  EXPECT_TRUE(cell_has_ink(frame, 1, 24)) << "help line";
+}
+
+TEST_F(FirmwareTest, TypedLineIsEchoedAndPrinted) {
+  std::string script;
+  int frame = 40;
+  for (const char* key : {"H", "E", "L", "L", "O", "RETURN"}) {
+    script += std::to_string(frame) + " key down " + key + "\n";
+    script += std::to_string(frame + 2) + " key up " + key + "\n";
+    frame += 4;
+  }
+  HeadlessOptions options = demo(frame + 20, script);
+  options.save_snapshot = path("end.snapshot");
+  const std::vector<uint8_t> screen = screenshot(options);
+
+  std::ifstream printed(path("vantor-printer.txt"), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(printed)), {});
+  EXPECT_EQ(text, "HELLO\r\n");
+  for (int column = 0; column < 5; ++column) EXPECT_TRUE(cell_has_ink(screen, column, 15)) << column;
+
+  // Every hand-over done: the queue is empty and the link idle.
+  std::ifstream saved(path("end.snapshot"), std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(saved)), {});
+  ASSERT_EQ(bytes.size(), SNAPSHOT_SIZE);
+  auto word = [&](size_t offset) { return bytes[offset] | bytes[offset + 1] << 8; };
+  EXPECT_EQ(word(672), 0) << "key_queue_length";
+  EXPECT_EQ(word(668), 0) << "link_state";
+}
+
+// Groups the speaker's square wave into notes (runs of half-periods with
+// no pause) and returns each note's frequency.
+std::vector<double> notes_played(const std::vector<int>& samples, int rate) {
+  std::vector<double> notes;
+  size_t start = 0, flips = 0, last_flip = 0;
+  for (size_t i = 1; i < samples.size(); ++i) {
+    if (samples[i] == samples[i - 1]) continue;
+    if (i - last_flip > static_cast<size_t>(rate / 100) && flips > 10) {  // a pause of 10 ms ends a note
+      notes.push_back(rate * (flips - 1) / 2.0 / static_cast<double>(last_flip - start));
+      flips = 0;
+    }
+    if (flips == 0) start = i;
+    ++flips;
+    last_flip = i;
+  }
+  return notes;
+}
+
+TEST_F(FirmwareTest, SpeakerPlaysTheTune) {
+  HeadlessOptions options = demo(110);
+  options.speaker_wav = path("speaker.wav");
+  ASSERT_EQ(run_headless(options), 0);
+  int rate = 0;
+  const std::vector<int> samples = read_wav(options.speaker_wav, rate);
+  const std::vector<double> notes = notes_played(samples, rate);
+  ASSERT_EQ(rate, 44100);
+  // E E F G G F E D C C D E, E D D: the last three run together.
+  const double written[] = {659.3, 659.3, 698.5, 784.0, 784.0, 698.5, 659.3, 587.3, 523.3, 523.3, 587.3, 659.3};
+  ASSERT_GE(notes.size(), std::size(written));
+  for (size_t i = 0; i < std::size(written); ++i) {
+    EXPECT_NEAR(notes[i], written[i], written[i] * 0.02) << "note " << i;
+  }
+}
+
+TEST_F(FirmwareTest, GreetingAndDigitsAreSpoken) {
+  HeadlessOptions quiet = demo(90);
+  quiet.speech_wav = path("greeting.wav");
+  ASSERT_EQ(run_headless(quiet), 0);
+  HeadlessOptions digit = demo(90, "60 key down 5\n62 key up 5\n");
+  digit.speech_wav = path("digit.wav");
+  ASSERT_EQ(run_headless(digit), 0);
+
+  int rate = 0;
+  const std::vector<int> greeting = read_wav(quiet.speech_wav, rate);
+  EXPECT_EQ(rate, 8000);
+  double energy = 0;
+  for (int s : greeting) energy += s * s;
+  EXPECT_GT(greeting.size(), 8000u) << "the greeting lasts more than a second";
+  EXPECT_GT(std::sqrt(energy / static_cast<double>(greeting.size())), 5.0) << "the greeting is not silent";
+  const std::vector<int> with_digit = read_wav(digit.speech_wav, rate);
+  EXPECT_GT(with_digit.size(), greeting.size() + 2000) << "the digit key adds speech";
+}
+
+TEST_F(FirmwareTest, MouseDrawsWhereItPoints) {
+  // Window coordinates at 100 %: machine X = x / 2 - 8, Y = y / 2 - 20.
+  const int mouse_x = 300, mouse_y = 240;
+  const int machine_x = mouse_x * 336 / 672 - 8, machine_y = mouse_y * 270 / 540 - 20;
+  const std::string script = "30 mouse 300 240\n32 button 1 down\n36 button 1 up\n";
+  const std::vector<uint8_t> screen = screenshot(demo(40, script));
+  EXPECT_EQ(colour_on_display(screen, machine_x, machine_y), 1) << "a red dot under the pointer";
+  int red = 0;
+  for (int y = 0; y < 240; ++y) {
+    for (int x = 0; x < 320; ++x) red += y >= 91 && y <= 128 && colour_on_display(screen, x, y) == 1;
+  }
+  EXPECT_EQ(red, 1) << "and nowhere else in the canvas";
+}
+
+// The example program of the firmware's README, assembled and started as a
+// cartridge: its text appears and it echoes a key.
+TEST_F(FirmwareTest, ExampleProgramRunsAsACartridge) {
+  const std::string source = std::getenv("VANTOR_SOURCE_DIR");
+  const tms7::AssemblyResult assembled =
+      tms7::assemble_file(source + "/firmware/examples/hello.asm", {source + "/firmware/rom"});
+  ASSERT_TRUE(assembled.ok()) << assembled.errors.front().message;
+  const std::vector<uint8_t> image = tms7::build_image(assembled.segments, tms7::ImageRange{0x0200, 0x7E00}, 0);
+  std::ofstream(path("hello.bin"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+
+  HeadlessOptions options = demo(30, "20 key down A\n22 key up A\n");
+  options.snapshot = path("hello.bin");
+  const std::vector<uint8_t> screen = screenshot(options);
+  EXPECT_TRUE(cell_has_ink(screen, 1, 2)) << "the greeting";
+  EXPECT_TRUE(cell_has_ink(screen, 1, 4)) << "the echoed key";
+  EXPECT_FALSE(cell_has_ink(screen, 2, 4));
+}
+
+TEST(FirmwareImages, ModelSelectionPatchRangesStayFree) {
+  const std::span<const uint8_t> rom = builtin_internal_rom();
+  ASSERT_EQ(rom.size(), 2048u);
+  struct Range {
+    int first, last;
+  };
+  for (const Range r : {Range{0x4AC, 0x4BB}, Range{0x5E5, 0x5E6}, Range{0x682, 0x683}}) {
+    for (int offset = r.first; offset <= r.last; ++offset) EXPECT_EQ(rom[offset], 0xFF) << offset;
+  }
+  EXPECT_EQ(builtin_model_rom().size(), static_cast<size_t>(MODEL_ROM_SIZE));
+  EXPECT_EQ(builtin_snapshot().size(), SNAPSHOT_SIZE);
+}
+
+TEST(FirmwareImages, SnapshotBuildsToTheSameBytes) {
+  const fs::path out = fs::temp_directory_path() / "vantor-firmware-rebuilt.snapshot";
+  const std::string build = FIRMWARE_BUILD_DIR;
+  const std::string command = std::string(SNAPSHOT_BUILDER) + " --rom " + build + "/model0.rom --program " + build +
+                              "/demo.bin --symbols " + build + "/demo.sym --ready READY -o " + out.string();
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(out, std::ios::binary);
+  const std::vector<uint8_t> rebuilt((std::istreambuf_iterator<char>(in)), {});
+  fs::remove(out);
+  const std::span<const uint8_t> builtin = builtin_snapshot();
+  EXPECT_TRUE(std::equal(builtin.begin(), builtin.end(), rebuilt.begin(), rebuilt.end()));
+}
+
+// Models 1-4 boot from reset with our boot image and show the monitor,
+// whose second line is read from the system ROM through bank 3.
+TEST(FirmwareImages, EveryExtendedModelBootsToItsScreen) {
+  for (int32_t model = 1; model <= 4; ++model) {
+    SCOPED_TRACE(model);
+    test::TestHost host;
+    auto m = test::make_machine(host);
+    apply_defaults(*m);
+    std::string error;
+    ASSERT_TRUE(install_rom_image(*m, static_cast<RomSlot>(model), builtin_model_rom(), error)) << error;
+    m->config.machine_model = model;
+    select_model(*m);
+    build_palette(*m);
+    reset_machine(*m);
+    for (int i = 0; i < 40 * 113400 / 1000; ++i) run_cycles(*m, 1000);
+    const std::vector<uint8_t> frame(m->frame.pixels, m->frame.pixels + sizeof m->frame.pixels);
+    EXPECT_TRUE(cell_has_ink(frame, 1, 2)) << "banner";
+    EXPECT_TRUE(cell_has_ink(frame, 1, 4)) << "line from the system ROM";
+    EXPECT_EQ(m->cpu.pc >= 0xF000, true) << "running the internal ROM";
+    EXPECT_TRUE(host.messages.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vantor
