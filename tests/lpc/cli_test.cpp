@@ -115,8 +115,8 @@ TEST(Program, EncodesAStereoRecordingIntoAssemblerAndBinaryData) {
   const std::string assembler = DIRECTORY + "lpc_vowel.inc";
   const std::string rendering = DIRECTORY + "lpc_vowel_render.wav";
   write_vowel(input, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 22050, 2, 0.5);
-  const Outcome r = run("'" + input + "' -o '" + binary + "' --asm '" + assembler + "' --label VOWEL --render '" +
-                    rendering + "'");
+  const Outcome r = run("'" + input + "' -o '" + binary + "' --asm '" + assembler +
+                        "' --label VOWEL --render '" + rendering + "'");
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("bits per second"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("log-spectral distance"), std::string::npos) << r.output;
@@ -158,6 +158,18 @@ TEST(Program, EncodesAStereoRecordingIntoAssemblerAndBinaryData) {
   EXPECT_EQ(info.samplerate, 8000);
   EXPECT_EQ(info.channels, 1);
   EXPECT_EQ(info.frames, 21 * 200);
+}
+
+TEST(Program, AnOutputThatCannotBeWrittenLeavesNoOtherBehind) {
+  const std::string input = DIRECTORY + "lpc_vowel_8k.wav";
+  const std::string binary = DIRECTORY + "lpc_kept_out.bin";
+  write_vowel(input, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.2);
+  const std::string unwritable = DIRECTORY + "lpc_no_such_directory/out.inc";
+  const Outcome r = run("'" + input + "' -o '" + binary + "' --asm '" + unwritable + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("lpc-encode: " + unwritable + ": cannot write"), std::string::npos) << r.output;
+  EXPECT_FALSE(std::ifstream(binary).good());
+  EXPECT_FALSE(std::ifstream(binary + ".part").good());
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Packing frames into the synthesizer's bit stream and reading them back.
+#include "tools/lpc-encode/frame_packing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,30 +8,21 @@
 #include <vector>
 
 #include "speech/speech_synth.h"
-#include "tools/lpc-encode/frame_packing.h"
+#include "tests/lpc/frames.h"
 
 namespace vantor::lpc {
 namespace {
 
-FrameCodes frame(int energy, int repeat, int pitch, std::vector<int> k = {}) {
-  FrameCodes codes;
-  codes.energy = energy;
-  codes.repeat = repeat;
-  codes.pitch = pitch;
-  for (size_t i = 0; i < k.size(); ++i) codes.k[i] = k[i];
-  return codes;
-}
-
 // Every kind of frame, the largest codes among them, and repeats that keep
 // the k of a voiced and of an unvoiced frame.
 const std::vector<FrameCodes> MIXED = {
-    frame(0, 0, 0),
-    frame(14, 0, 63, {31, 31, 15, 15, 15, 15, 15, 7, 7, 7}),
-    frame(9, 1, 20, {31, 31, 15, 15, 15, 15, 15, 7, 7, 7}),
-    frame(1, 0, 0, {17, 3, 9, 12}),
-    frame(5, 1, 0, {17, 3, 9, 12}),
-    frame(7, 0, 1, {1, 2, 3, 4, 5, 6, 7, 1, 2, 3}),
-    frame(0, 0, 0),
+    frame(0, 0),
+    frame(14, 63, {31, 31, 15, 15, 15, 15, 15, 7, 7, 7}),
+    frame(9, 20, {31, 31, 15, 15, 15, 15, 15, 7, 7, 7}, 1),
+    frame(1, 0, {17, 3, 9, 12}),
+    frame(5, 0, {17, 3, 9, 12}, 1),
+    frame(7, 1, {1, 2, 3, 4, 5, 6, 7, 1, 2, 3}),
+    frame(0, 0),
 };
 
 TEST(FramePacking, FrameSizes) {
@@ -37,9 +30,12 @@ TEST(FramePacking, FrameSizes) {
     FrameCodes codes;
     int bits;
   } cases[] = {
-      {frame(0, 0, 0), 4},        {frame(15, 0, 0), 4},           {frame(3, 1, 40), 11},
-      {frame(3, 1, 0), 11},       {frame(3, 0, 0, {1, 2, 3, 4}), 29},
-      {frame(3, 0, 40, {1, 2, 3, 4, 5, 6, 7, 1, 2, 3}), 50},
+      {frame(0, 0), 4},
+      {frame(15, 0), 4},
+      {frame(3, 40, {}, 1), 11},
+      {frame(3, 0, {}, 1), 11},
+      {frame(3, 0, {1, 2, 3, 4}), 29},
+      {frame(3, 40, {1, 2, 3, 4, 5, 6, 7, 1, 2, 3}), 50},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(frame_bits(c.codes), c.bits);
@@ -55,7 +51,7 @@ TEST(FramePacking, UnpacksWhatItPacksThenTheStopFrame) {
   EXPECT_EQ(bytes.size(), static_cast<size_t>((bits + 7) / 8));
 
   std::vector<FrameCodes> expected = MIXED;
-  expected.push_back(frame(ENERGY_STOP, 0, 0));
+  expected.push_back(frame(ENERGY_STOP, 0));
   EXPECT_EQ(unpack_frames(bytes), expected);
 }
 
@@ -81,12 +77,12 @@ TEST(FramePacking, TheSynthesizersDecoderReadsThePackedFrames) {
 TEST(FramePacking, FirstByteHoldsTheFirstEnergyCodeInItsLowBits) {
   // Each field goes most significant bit first, filling each byte from its
   // low bit: energy 8 (1000), repeat (1), pitch 0 (000000), stop (1111).
-  EXPECT_EQ(pack_frames({frame(8, 1, 0)}), (std::vector<uint8_t>{0x11, 0x78}));
+  EXPECT_EQ(pack_frames({frame(8, 0, {}, 1)}), (std::vector<uint8_t>{0x11, 0x78}));
   EXPECT_EQ(pack_frames({}), std::vector<uint8_t>{0x0F});
 }
 
 TEST(FramePacking, AFrameCutOffByTheEndIsDropped) {
-  std::vector<uint8_t> bytes = pack_frames({frame(3, 0, 40, {1, 2, 3, 4, 5, 6, 7, 1, 2, 3})});
+  std::vector<uint8_t> bytes = pack_frames({frame(3, 40, {1, 2, 3, 4, 5, 6, 7, 1, 2, 3})});
   bytes.resize(3);
   EXPECT_TRUE(unpack_frames(bytes).empty());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/lpc/frames.h"
 #include "tools/lpc-encode/encoder.h"
 #include "tools/lpc-encode/render.h"
 #include "tools/lpc-encode/wav_input.h"
@@ -20,14 +21,6 @@ constexpr int FRAMES = 10;
 constexpr int FIRST_STEADY = 2;
 constexpr int LAST_STEADY = 7;
 
-FrameCodes frame(int energy, int pitch, std::vector<int> k) {
-  FrameCodes codes;
-  codes.energy = energy;
-  codes.pitch = pitch;
-  for (size_t i = 0; i < k.size(); ++i) codes.k[i] = k[i];
-  return codes;
-}
-
 // The machine's rendering of the frames, through the file the tool reads.
 std::vector<float> recorded(const std::vector<FrameCodes>& frames, int& sample_bits) {
   std::srand(1);
@@ -35,10 +28,11 @@ std::vector<float> recorded(const std::vector<FrameCodes>& frames, int& sample_b
   const std::string path = ::testing::TempDir() + "lpc_round_trip.wav";
   std::string error;
   EXPECT_TRUE(write_wav_u8(path, samples, ANALYSIS_RATE, error)) << error;
-  std::vector<float> source;
-  EXPECT_TRUE(read_wav_8k(path, source, sample_bits, error)) << error;
+  WavSource source;
+  EXPECT_TRUE(read_wav_8k(path, source, error)) << error;
   std::remove(path.c_str());
-  return source;
+  sample_bits = source.sample_bits;
+  return source.samples;
 }
 
 TEST(RoundTrip, CodesOfSteadyFramesComeBackWithinOneStep) {

@@ -64,8 +64,7 @@ void choose_repeats(const std::vector<std::vector<double>>& targets, std::vector
 }  // namespace
 
 std::vector<FrameCodes> code_frames(const std::vector<float>& source,
-                                    const std::vector<FrameAnalysis>& frames,
-                                    const CoderSettings& settings) {
+                                    const std::vector<FrameAnalysis>& frames, const CoderSettings& settings) {
   const int count = static_cast<int>(frames.size());
   std::vector<FrameCodes> codes(count);
   std::vector<std::vector<double>> targets(count);
@@ -83,19 +82,23 @@ std::vector<FrameCodes> code_frames(const std::vector<float>& source,
   };
   for (int f = 0; f < count; ++f) {
     if (codes[f].energy == ENERGY_SILENT) continue;
-    refine_codes(codes[f],
-                 [&](const FrameCodes& c) { return steady_distance(targets[f], c, settings.speech_volume) + penalty(f, c); },
-                 settings.refine_rounds);
+    refine_codes(
+        codes[f],
+        [&](const FrameCodes& c) {
+          return steady_distance(targets[f], c, settings.speech_volume) + penalty(f, c);
+        },
+        settings.refine_rounds);
   }
   for (int sweep = 0; sweep < settings.context_sweeps; ++sweep) {
     for (int f = 0; f < count; ++f) {
       if (codes[f].energy == ENERGY_SILENT) continue;
-      refine_codes(codes[f],
-                   [&](const FrameCodes& c) {
-                     return context_distance(targets, codes, f, c, settings.speech_volume) +
-                            CONTEXT_WINDOWS * penalty(f, c);
-                   },
-                   settings.refine_rounds);
+      refine_codes(
+          codes[f],
+          [&](const FrameCodes& c) {
+            return context_distance(targets, codes, f, c, settings.speech_volume) +
+                   CONTEXT_WINDOWS * penalty(f, c);
+          },
+          settings.refine_rounds);
     }
   }
   if (settings.repeat_tolerance >= 0.0) choose_repeats(targets, codes, settings);

@@ -21,7 +21,6 @@ struct CoderSettings {
 // held steady, then among its neighbours; then repeat frames wherever the
 // previous k serve nearly as well.  `source` is the analysed signal.
 std::vector<FrameCodes> code_frames(const std::vector<float>& source,
-                                    const std::vector<FrameAnalysis>& frames,
-                                    const CoderSettings& settings);
+                                    const std::vector<FrameAnalysis>& frames, const CoderSettings& settings);
 
 }  // namespace vantor::lpc

@@ -6,6 +6,7 @@
 #include <complex>
 
 #include "speech/speech_tables.h"
+#include "tools/lpc-encode/pitch.h"
 #include "tools/lpc-encode/synth_model.h"
 
 namespace vantor::lpc {
@@ -27,9 +28,10 @@ constexpr double NEIGHBOUR_WEIGHT = 0.5;
 // that the spectrum stays positive.
 constexpr double NOISE_FLOOR = 0.01;
 
-// Envelopes are held above this level (power per sample, full scale 1.0),
-// some 16 dB below the rounding noise of the machine's output, so that
-// digital silence compares with quiet sounds at a bounded distance.
+// Envelopes are held above this level (power per sample of the windowed
+// frame, full scale 0 dB), some 6 dB below where the rounding noise of the
+// machine's 8-bit output lies: differences no 8-bit output could show do not
+// count, and digital silence compares with quiet sounds at a bounded distance.
 constexpr double ENVELOPE_FLOOR_DB = -60.0;
 
 double hamming(int i, int n) { return 0.54 - 0.46 * std::cos(2.0 * PI * i / (n - 1)); }
@@ -52,8 +54,7 @@ std::vector<double> chirp_weights(int period) {
   return weights;
 }
 
-}  // namespace
-
+// Autocorrelation r[0..lags] of a sequence.
 void autocorrelation(const std::vector<double>& x, int lags, double* r) {
   for (int lag = 0; lag <= lags; ++lag) {
     double sum = 0.0;
@@ -62,6 +63,11 @@ void autocorrelation(const std::vector<double>& x, int lags, double* r) {
   }
 }
 
+// Reflection coefficients k[0..order-1] and predictor a[0..order] (a[0] = 1)
+// from an autocorrelation sequence r[0..order] (Levinson-Durbin), with the
+// lattice's sign: A(z) = 1 + a1 z^-1 + ..., and stage i adds
+// k_i z^-i A(1/z), as u_i = u_(i+1) - k_i b_(i-1) does.  Returns the
+// prediction error power relative to r[0].
 double levinson(const double* r, int order, double* k, double* a) {
   double previous[32];
   a[0] = 1.0;
@@ -81,6 +87,49 @@ double levinson(const double* r, int order, double* k, double* a) {
   return r[0] > 0.0 ? error / r[0] : 1.0;
 }
 
+// RMS of a signal from its windowed frame, undoing the window's loss, with
+// the power of white noise of `noise_rms` taken out.
+double window_rms(const std::vector<double>& windowed, double noise_rms) {
+  double power = 0.0;
+  for (double v : windowed) power += v * v;
+  const double mean = power / window_power(static_cast<int>(windowed.size())) - noise_rms * noise_rms;
+  return mean > 0.0 ? std::sqrt(mean) : 0.0;
+}
+
+// The autocorrelation r[0..LPC_ORDER] the synthesizer's filter is fitted
+// to: of the windowed frame with white noise of `noise_rms` taken out of
+// its spectrum and, when voiced (period not 0), the colour of the chirp at
+// `period` samples divided out.
+void filter_autocorrelation(const std::vector<double>& windowed, int period, double noise_rms, double* r) {
+  constexpr int N = SPECTRUM_POINTS;
+  std::vector<std::complex<double>> turn(N);
+  for (int i = 0; i < N; ++i) turn[i] = std::polar(1.0, -2.0 * PI * i / N);
+  const std::vector<double> weights =
+      period != 0 ? chirp_weights(period) : std::vector<double>(N / 2 + 1, 1.0);
+  // White noise puts this much power in every bin of the windowed frame.
+  const double noise = noise_rms * noise_rms * window_power(static_cast<int>(windowed.size()));
+  for (int lag = 0; lag <= LPC_ORDER; ++lag) r[lag] = 0.0;
+  for (int m = 0; m <= N / 2; ++m) {
+    std::complex<double> sum = 0.0;
+    for (size_t n = 0; n < windowed.size(); ++n) sum += windowed[n] * turn[(m * n) % N];
+    const double raw = std::norm(sum);
+    const double power = std::max(raw - noise, NOISE_FLOOR * raw) / weights[m];
+    const double times = (m == 0 || m == N / 2) ? 1.0 : 2.0;  // bins m and N - m
+    for (int lag = 0; lag <= LPC_ORDER; ++lag) r[lag] += times * power * turn[(m * lag) % N].real();
+  }
+  for (int lag = 0; lag <= LPC_ORDER; ++lag) r[lag] /= N;
+}
+
+// The filter k[0..LPC_ORDER-1] for such an autocorrelation (which it
+// adjusts); returns the residual ratio.
+double fit_filter(double* r, double* k) {
+  r[0] *= 1.0001;  // a touch of white noise keeps sharp formants within the tables
+  double a[LPC_ORDER + 1];
+  return levinson(r, LPC_ORDER, k, a);
+}
+
+}  // namespace
+
 std::vector<double> analysis_window(const std::vector<float>& signal, int centre, int length) {
   std::vector<double> x(length);
   for (int i = 0; i < length; ++i) {
@@ -89,13 +138,6 @@ std::vector<double> analysis_window(const std::vector<float>& signal, int centre
     x[i] = v * hamming(i, length);
   }
   return x;
-}
-
-double window_rms(const std::vector<double>& windowed, double noise_rms) {
-  double power = 0.0;
-  for (double v : windowed) power += v * v;
-  const double mean = power / window_power(static_cast<int>(windowed.size())) - noise_rms * noise_rms;
-  return mean > 0.0 ? std::sqrt(mean) : 0.0;
 }
 
 std::vector<double> envelope_db(const std::vector<double>& windowed, int points) {
@@ -116,79 +158,6 @@ std::vector<double> envelope_db(const std::vector<double>& windowed, int points)
   return db;
 }
 
-int find_pitch(const std::vector<float>& signal, int centre, const AnalysisSettings& settings) {
-  // The estimate works on the centre-clipped, low-passed signal so that
-  // formants do not masquerade as periodicity.
-  const int length = WINDOW_SAMPLES;
-  std::vector<double> x(length);
-  double peak = 0.0;
-  for (int i = 0; i < length; ++i) {
-    const int n = centre - length / 2 + i;
-    double v = 0.0;
-    for (int t = -1; t <= 1; ++t) {  // three taps, enough to soften the upper formants
-      const int m = n + t;
-      if (m >= 0 && m < static_cast<int>(signal.size())) v += (t == 0 ? 0.5 : 0.25) * signal[m];
-    }
-    x[i] = v;
-    peak = std::max(peak, std::fabs(v));
-  }
-  const double clip = 0.3 * peak;
-  for (double& v : x) v = v > clip ? v - clip : (v < -clip ? v + clip : 0.0);
-
-  double best = 0.0;
-  int best_lag = 0;
-  std::vector<double> score(settings.max_period + 1, 0.0);
-  for (int lag = settings.min_period; lag <= settings.max_period && lag < length / 2; ++lag) {
-    double cross = 0.0, e0 = 0.0, e1 = 0.0;
-    for (int i = 0; i + lag < length; ++i) {
-      cross += x[i] * x[i + lag];
-      e0 += x[i] * x[i];
-      e1 += x[i + lag] * x[i + lag];
-    }
-    if (e0 <= 0.0 || e1 <= 0.0) continue;
-    score[lag] = cross / std::sqrt(e0 * e1);
-    if (score[lag] > best) {
-      best = score[lag];
-      best_lag = lag;
-    }
-  }
-  if (best_lag == 0 || best < settings.voicing_threshold) return 0;
-  // Prefer the shortest period that correlates almost as well: a doubled
-  // period is the usual error.
-  for (int divisor = 4; divisor >= 2; --divisor) {
-    const int lag = best_lag / divisor;
-    for (int l = std::max(settings.min_period, lag - 2); l <= lag + 2 && l <= settings.max_period; ++l) {
-      if (score[l] > 0.85 * best) return l;
-    }
-  }
-  return best_lag;
-}
-
-void filter_autocorrelation(const std::vector<double>& windowed, int period, double noise_rms, double* r) {
-  constexpr int N = SPECTRUM_POINTS;
-  std::vector<std::complex<double>> turn(N);
-  for (int i = 0; i < N; ++i) turn[i] = std::polar(1.0, -2.0 * PI * i / N);
-  const std::vector<double> weights = period != 0 ? chirp_weights(period) : std::vector<double>(N / 2 + 1, 1.0);
-  // White noise puts this much power in every bin of the windowed frame.
-  const double noise = noise_rms * noise_rms * window_power(static_cast<int>(windowed.size()));
-  for (int lag = 0; lag <= LPC_ORDER; ++lag) r[lag] = 0.0;
-  for (int m = 0; m <= N / 2; ++m) {
-    std::complex<double> sum = 0.0;
-    for (size_t n = 0; n < windowed.size(); ++n) sum += windowed[n] * turn[(m * n) % N];
-    const double raw = std::norm(sum);
-    const double power = std::max(raw - noise, NOISE_FLOOR * raw) / weights[m];
-    const double times = (m == 0 || m == N / 2) ? 1.0 : 2.0;  // bins m and N - m
-    for (int lag = 0; lag <= LPC_ORDER; ++lag) r[lag] += times * power * turn[(m * lag) % N].real();
-  }
-  for (int lag = 0; lag <= LPC_ORDER; ++lag) r[lag] /= N;
-}
-
-double fit_filter(double* r, double* k) {
-  r[0] *= 1.0001;  // a touch of white noise keeps sharp formants within the tables
-  double a[LPC_ORDER + 1];
-  return levinson(r, LPC_ORDER, k, a);
-}
-
 std::vector<FrameAnalysis> analyse(const std::vector<float>& signal, const AnalysisSettings& settings) {
   const int frames = static_cast<int>(signal.size()) / FRAME_SAMPLES + 1;
   std::vector<FrameAnalysis> result(frames);
@@ -200,7 +169,11 @@ std::vector<FrameAnalysis> analyse(const std::vector<float>& signal, const Analy
     frame.rms = window_rms(x, settings.noise_rms);
     if (frame.rms < settings.silence_rms) continue;
     frame.silent = false;
-    frame.period = find_pitch(signal, centre, settings);
+    // Hiss can look periodic over a window; voiced sound also has most of
+    // its power low, where neighbouring samples go together.
+    double tilt[2];
+    autocorrelation(x, 1, tilt);
+    if (tilt[1] >= settings.voiced_tilt * tilt[0]) frame.period = find_pitch(signal, centre, settings);
     frame.voiced = frame.period != 0;
     double r[LPC_ORDER + 1];
     filter_autocorrelation(x, frame.voiced ? pitch_table[nearest_pitch_code(frame.period)] : 0,

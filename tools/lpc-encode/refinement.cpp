@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "speech/speech_tables.h"
 #include "tools/lpc-encode/lpc_analysis.h"
@@ -19,10 +20,15 @@ constexpr int STEADY_FRAMES = 4;
 // lattice settles for two buffers before that.
 constexpr int SETTLING_FRAMES = 2;
 
-std::vector<float> to_float(const std::vector<uint8_t>& bytes) {
-  std::vector<float> samples(bytes.size());
-  for (size_t i = 0; i < bytes.size(); ++i) samples[i] = (bytes[i] - 128) / 128.0f;
-  return samples;
+// The machine's rendering of the frames, with the synthesizer fresh.
+// Repeat frames are sent in full, which the decoder turns into the same
+// values, so that a stretch cut from the middle of a stream plays as it
+// does there.
+std::vector<float> render_frames(std::vector<FrameCodes> frames, int speech_volume) {
+  for (FrameCodes& codes : frames) codes.repeat = 0;
+  // Every candidate hears the same noise, so that only the codes differ.
+  std::srand(1);
+  return as_signal(render_speech(pack_frames(frames), speech_volume));
 }
 
 }  // namespace
@@ -57,24 +63,15 @@ double refine_codes(FrameCodes& codes, const Objective& objective, int rounds) {
   return best;
 }
 
-std::vector<float> render_frames(const std::vector<FrameCodes>& frames, int first, int last,
-                                 int speech_volume) {
-  std::vector<FrameCodes> part(frames.begin() + first, frames.begin() + last + 1);
-  for (FrameCodes& codes : part) codes.repeat = 0;
-  // Every candidate hears the same noise, so that only the codes differ.
-  std::srand(1);
-  return to_float(render_speech(pack_frames(part), speech_volume));
-}
-
 double steady_distance(const std::vector<double>& target, const FrameCodes& codes, int speech_volume) {
-  const std::vector<FrameCodes> frames(STEADY_FRAMES, codes);
-  const std::vector<float> samples = render_frames(frames, 0, STEADY_FRAMES - 1, speech_volume);
+  const std::vector<float> samples =
+      render_frames(std::vector<FrameCodes>(STEADY_FRAMES, codes), speech_volume);
   return envelope_distance(target, frame_envelope(samples, (STEADY_FRAMES / 2) * FRAME_SAMPLES));
 }
 
 double context_distance(const std::vector<std::vector<double>>& targets,
-                        const std::vector<FrameCodes>& frames, int frame,
-                        const FrameCodes& candidate, int speech_volume) {
+                        const std::vector<FrameCodes>& frames, int frame, const FrameCodes& candidate,
+                        int speech_volume) {
   const int count = static_cast<int>(frames.size());
   const int first = std::max(0, frame - 1 - SETTLING_FRAMES);
   // Two frames past this one, so that the buffer after it glides toward
@@ -82,7 +79,7 @@ double context_distance(const std::vector<std::vector<double>>& targets,
   const int last = std::min(count - 1, frame + 2);
   std::vector<FrameCodes> part(frames.begin() + first, frames.begin() + last + 1);
   part[frame - first] = candidate;
-  const std::vector<float> samples = render_frames(part, 0, last - first, speech_volume);
+  const std::vector<float> samples = render_frames(std::move(part), speech_volume);
   double sum = 0.0;
   for (int f = std::max(0, frame - 1); f <= std::min(count - 1, frame + 1); ++f) {
     sum += envelope_distance(targets[f], frame_envelope(samples, (f - first) * FRAME_SAMPLES));

@@ -28,19 +28,13 @@ double refine_codes(FrameCodes& codes, const Objective& objective, int rounds);
 // buffers.
 double steady_distance(const std::vector<double>& target, const FrameCodes& codes, int speech_volume);
 
-// The machine's rendering of frames[first..last], the stream starting at
-// frame `first` with the synthesizer fresh.  Repeat frames are sent in full,
-// which the decoder turns into the same values.
-std::vector<float> render_frames(const std::vector<FrameCodes>& frames, int first, int last,
-                                 int speech_volume);
-
 // The summed envelope distance of the frames around `frame` (the one
 // before, itself, the one after) when `candidate` takes its place among
 // `frames`: each window of the source against the same window of the
 // rendering, targets[f] being the source envelope of frame f.  Silent
 // frames count too, so that energy gliding into them is paid for.
 double context_distance(const std::vector<std::vector<double>>& targets,
-                        const std::vector<FrameCodes>& frames, int frame,
-                        const FrameCodes& candidate, int speech_volume);
+                        const std::vector<FrameCodes>& frames, int frame, const FrameCodes& candidate,
+                        int speech_volume);
 
 }  // namespace vantor::lpc

@@ -33,9 +33,16 @@ std::vector<uint8_t> render_speech(const std::vector<uint8_t>& bytes, int speech
     samples.resize(samples.size() + SPEECH_BUFFER_SAMPLES);
     synthesize_buffer(*synth, speech_volume, samples.data() + samples.size() - SPEECH_BUFFER_SAMPLES);
     if (synth->target_energy == STOP_ENERGY) break;  // the utterance is complete
-    if (synth->fifo_bytes_read >= static_cast<int64_t>(bytes.size())) break;
+    // Without a stop frame: once the decoder has gone past the data.
+    if (synth->fifo_bytes_read > static_cast<int64_t>(bytes.size())) break;
   }
   return samples;
+}
+
+std::vector<float> as_signal(const std::vector<uint8_t>& samples) {
+  std::vector<float> signal(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) signal[i] = (samples[i] - 128) / 128.0f;
+  return signal;
 }
 
 }  // namespace vantor::lpc

@@ -14,4 +14,7 @@ namespace vantor::lpc {
 // the standard generator, whose state the caller sets.
 std::vector<uint8_t> render_speech(const std::vector<uint8_t>& bytes, int speech_volume);
 
+// The machine's sample bytes as a signal about 0, full scale (128 steps) 1.0.
+std::vector<float> as_signal(const std::vector<uint8_t>& samples);
+
 }  // namespace vantor::lpc

@@ -21,13 +21,15 @@ double envelope_distance(const std::vector<double>& a, const std::vector<double>
 }
 
 Distance spectral_distance(const std::vector<float>& source, const std::vector<float>& rendered,
-                           const std::vector<FrameAnalysis>& analysis) {
+                           const std::vector<FrameAnalysis>& analysis, int first_frame) {
   Distance d;
+  d.frame_db.assign(analysis.size(), -1.0);
   double voiced_sum = 0.0, unvoiced_sum = 0.0;
-  for (size_t f = 0; f < analysis.size(); ++f) {
+  for (int f = first_frame; f < static_cast<int>(analysis.size()); ++f) {
     if (analysis[f].silent) continue;
-    const int centre = static_cast<int>(f) * FRAME_SAMPLES;
-    const double lsd = envelope_distance(frame_envelope(source, centre), frame_envelope(rendered, centre));
+    const double lsd = envelope_distance(frame_envelope(source, f * FRAME_SAMPLES),
+                                         frame_envelope(rendered, (f - first_frame) * FRAME_SAMPLES));
+    d.frame_db[f] = lsd;
     if (analysis[f].voiced) {
       voiced_sum += lsd;
       ++d.voiced_frames;

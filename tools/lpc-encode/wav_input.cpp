@@ -42,8 +42,7 @@ int sample_width(int subtype) {
 
 }  // namespace
 
-bool read_wav_8k(const std::string& path, std::vector<float>& samples, int& sample_bits,
-                 std::string& error) {
+bool read_wav_8k(const std::string& path, WavSource& source, std::string& error) {
   std::FILE* probe = std::fopen(path.c_str(), "rb");
   if (probe == nullptr) {
     error = path + ": cannot open the file (" + std::strerror(errno) + ")";
@@ -74,7 +73,8 @@ bool read_wav_8k(const std::string& path, std::vector<float>& samples, int& samp
             ", expected 8, 16, 24 or 32-bit PCM or floating point";
     return false;
   }
-  sample_bits = sample_width(subtype);
+  source.sample_bits = sample_width(subtype);
+  source.rate = info.samplerate;
   if (info.frames <= 0 || info.channels <= 0) {
     sf_close(file);
     error = path + ": the WAV file holds no samples";
@@ -96,30 +96,33 @@ bool read_wav_8k(const std::string& path, std::vector<float>& samples, int& samp
     mono[i] = sum / static_cast<float>(info.channels);
   }
 
+  source.native = std::move(mono);
   if (info.samplerate == ANALYSIS_RATE) {
-    samples = std::move(mono);
+    source.samples = source.native;
     return true;
   }
+  const std::vector<float>& native = source.native;
+  std::vector<float>& samples = source.samples;
   const double ratio = static_cast<double>(ANALYSIS_RATE) / info.samplerate;
-  samples.assign(static_cast<size_t>(mono.size() * ratio) + 16, 0.0f);
+  samples.assign(static_cast<size_t>(native.size() * ratio) + 16, 0.0f);
   SRC_DATA data{};
-  data.data_in = mono.data();
-  data.input_frames = static_cast<long>(mono.size());
+  data.data_in = native.data();
+  data.input_frames = static_cast<long>(native.size());
   data.data_out = samples.data();
   data.output_frames = static_cast<long>(samples.size());
   data.src_ratio = ratio;
   const int status = src_simple(&data, SRC_SINC_BEST_QUALITY, 1);
   if (status != 0) {
-    error = path + ": cannot resample from " + std::to_string(info.samplerate) +
-            " Hz: " + src_strerror(status);
+    error =
+        path + ": cannot resample from " + std::to_string(info.samplerate) + " Hz: " + src_strerror(status);
     return false;
   }
   samples.resize(static_cast<size_t>(data.output_frames_gen));
   return true;
 }
 
-bool write_wav_u8(const std::string& path, const std::vector<unsigned char>& samples,
-                  int sample_rate, std::string& error) {
+bool write_wav_u8(const std::string& path, const std::vector<unsigned char>& samples, int sample_rate,
+                  std::string& error) {
   SF_INFO info{};
   info.samplerate = sample_rate;
   info.channels = 1;
