@@ -121,11 +121,11 @@ void filter_autocorrelation(const std::vector<double>& windowed, int period, dou
 }
 
 // The filter k[0..LPC_ORDER-1] for such an autocorrelation (which it
-// adjusts); returns the residual ratio.
-double fit_filter(double* r, double* k) {
+// adjusts).
+void fit_filter(double* r, double* k) {
   r[0] *= 1.0001;  // a touch of white noise keeps sharp formants within the tables
   double a[LPC_ORDER + 1];
-  return levinson(r, LPC_ORDER, k, a);
+  levinson(r, LPC_ORDER, k, a);
 }
 
 }  // namespace
@@ -193,7 +193,7 @@ std::vector<FrameAnalysis> analyse(const std::vector<float>& signal, const Analy
         for (int i = 0; i <= LPC_ORDER; ++i) r[i] += NEIGHBOUR_WEIGHT * shapes[g][i];
       }
     }
-    frame.residual_ratio = fit_filter(r, frame.k);
+    fit_filter(r, frame.k);
   }
   return result;
 }

@@ -27,10 +27,9 @@ struct AnalysisSettings {
 struct FrameAnalysis {
   bool silent = true;
   bool voiced = false;
-  double rms = 0.0;             // of the windowed signal less its noise, full scale 1.0
-  int period = 0;               // pitch period in samples, voiced frames only
-  double k[LPC_ORDER] = {};     // reflection coefficients, the lattice's sign
-  double residual_ratio = 1.0;  // prediction error power / signal power
+  double rms = 0.0;          // of the windowed signal less its noise, full scale 1.0
+  int period = 0;            // pitch period in samples, voiced frames only
+  double k[LPC_ORDER] = {};  // reflection coefficients, the lattice's sign
 };
 
 // Hamming-windowed frame of `length` samples centred on sample `centre`

@@ -83,10 +83,8 @@ int main(int argc, char** argv) {
   using namespace vantor::lpc;
   CLI::App app{"Encode a WAV file into TMS5220 speech frames for the machine's synthesizer."};
   std::string input, binary_path, asm_path, render_path, label = "SPEECH";
-  AnalysisSettings analysis;
-  CoderSettings coder;
   EncoderSettings settings;
-  double min_hz = 50.0, max_hz = 400.0, gain = 0.0, noise = -1.0;
+  double min_hz = 50.0, max_hz = 400.0, noise = -1.0;
   bool quiet = false, keep_band = false, verbose = false;
   app.add_option("input", input, "WAV file (any common rate and width, mono or stereo)")->required();
   app.add_option("-o,--output", binary_path, "write the packed bytes to this file");
@@ -99,42 +97,44 @@ int main(int argc, char** argv) {
   app.add_option("--max-pitch", max_hz, "highest voice pitch in Hz")
       ->capture_default_str()
       ->check(CLI::Range(50.0, 534.0));
-  app.add_option("--voicing", analysis.voicing_threshold,
+  app.add_option("--voicing", settings.analysis.voicing_threshold,
                  "periodicity (0-1) above which a frame is voiced; lower frames are unvoiced")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 1.0));
   app.add_option(
-         "--voiced-tilt", analysis.voiced_tilt,
+         "--voiced-tilt", settings.analysis.voiced_tilt,
          "least r1/r0 (-1 to 1) of a voiced frame: lower frames, mostly high-pitched hiss, are unvoiced")
       ->capture_default_str()
       ->check(CLI::Range(-1.0, 1.0));
-  app.add_option("--silence", analysis.silence_rms, "RMS level (full scale 1) below which a frame is silent")
+  app.add_option("--silence", settings.analysis.silence_rms,
+                 "RMS level (full scale 1) below which a frame is silent")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 1.0));
   app.add_option("--noise", noise,
                  "RMS (full scale 1) of the source's rounding noise, left out of the analysis; "
                  "default: the machine's own output rounding for 8-bit files, none for wider ones")
       ->check(CLI::Range(0.0, 1.0));
-  app.add_option("--gain", gain,
+  app.add_option("--gain", settings.gain,
                  "scales the source; default: its peak at full scale, less as far as needed for the loudest "
                  "frames to fit the energy table (3 dB over) and the rendering not to clip")
       ->check(CLI::Range(0.01, 100.0));
-  app.add_option("--volume", coder.speech_volume, "the machine's speech volume setting the data is made for")
+  app.add_option("--volume", settings.coder.speech_volume,
+                 "the machine's speech volume setting the data is made for")
       ->capture_default_str()
       ->check(CLI::Range(1, 100));
-  app.add_option("--repeat-tolerance", coder.repeat_tolerance,
+  app.add_option("--repeat-tolerance", settings.coder.repeat_tolerance,
                  "dB of spectral distance a repeat frame may cost the frames around it (-1: no repeats)")
       ->capture_default_str()
       ->check(CLI::Range(-1.0, 100.0));
-  app.add_option("--refine-rounds", coder.refine_rounds,
+  app.add_option("--refine-rounds", settings.coder.refine_rounds,
                  "rounds of single-step refinement of each frame against its rendering (0: none)")
       ->capture_default_str()
       ->check(CLI::Range(0, 50));
-  app.add_option("--anchor", coder.anchor,
+  app.add_option("--anchor", settings.coder.anchor,
                  "dB per squared code step a refined k pays for leaving the analysed one")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 100.0));
-  app.add_option("--context-sweeps", coder.context_sweeps,
+  app.add_option("--context-sweeps", settings.coder.context_sweeps,
                  "refinements of every frame among its neighbours (0: none)")
       ->capture_default_str()
       ->check(CLI::Range(0, 10));
@@ -153,8 +153,8 @@ int main(int argc, char** argv) {
     std::cerr << "lpc-encode: --min-pitch (" << min_hz << ") must be below --max-pitch (" << max_hz << ")\n";
     return 2;
   }
-  analysis.min_period = static_cast<int>(ANALYSIS_RATE / max_hz);
-  analysis.max_period = std::min(159, static_cast<int>(ANALYSIS_RATE / min_hz));
+  settings.analysis.min_period = static_cast<int>(ANALYSIS_RATE / max_hz);
+  settings.analysis.max_period = std::min(159, static_cast<int>(ANALYSIS_RATE / min_hz));
 
   WavSource wav;
   std::string error;
@@ -162,11 +162,8 @@ int main(int argc, char** argv) {
     std::cerr << "lpc-encode: " << error << "\n";
     return 1;
   }
-  analysis.noise_rms = noise >= 0.0 ? noise : source_rounding_rms(wav.sample_bits);
+  settings.analysis.noise_rms = noise >= 0.0 ? noise : source_rounding_rms(wav.sample_bits);
   const std::vector<float> source = keep_band ? wav.samples : fold_hiss(wav);
-  settings.analysis = analysis;
-  settings.coder = coder;
-  settings.gain = gain;
   const Encoding e = encode(source, settings);
   const std::vector<uint8_t>& bytes = e.bytes;
 
