@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
                  "to run instead of the built-in demo")
       ->type_name("FILE");
   app.add_option("--rom-dir", options.rom_dir, "Directory holding ROM images to use")
-      ->type_name("DIR");
+      ->type_name("DIR")
+      ->check(CLI::ExistingDirectory);
   auto* frames = app.add_option("--frames", options.frames,
                                 "Run through the speaker stream until N frames have been "
                                 "presented, to the end of that speaker buffer")

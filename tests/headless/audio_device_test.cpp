@@ -1,6 +1,8 @@
 // Audio devices playing in emulated time: when each buffer comes back.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "host/headless/emulated_audio_device.h"
@@ -32,6 +34,17 @@ int32_t queue(EmulatedAudioDevice& device, AudioBufferHeader& header) {
   return device.write(header);
 }
 
+// Moves emulated time on to each step's speaker sample and checks how many
+// buffers have come back by then.
+void expect_returned(EmulatedAudioDevice& device, int64_t& now, const Done& done,
+                     std::initializer_list<std::pair<int64_t, size_t>> steps) {
+  for (const auto& [time, returned] : steps) {
+    now = time;
+    device.complete_due();
+    EXPECT_EQ(done.headers.size(), returned) << "at speaker sample " << time;
+  }
+}
+
 TEST(EmulatedAudioDevice, SpeakerBuffersComeBackOnceTheirSamplesHavePassed) {
   int64_t now = 0;
   Done done;
@@ -39,16 +52,8 @@ TEST(EmulatedAudioDevice, SpeakerBuffersComeBackOnceTheirSamplesHavePassed) {
   Buffers buffers(2, 1024);
   queue(speaker, buffers.headers[0]);
   queue(speaker, buffers.headers[1]);
-  now = 1023;
-  speaker.complete_due();
-  EXPECT_TRUE(done.headers.empty());
-  now = 1024;
-  speaker.complete_due();
-  ASSERT_EQ(done.headers.size(), 1u);
+  expect_returned(speaker, now, done, {{1023, 0}, {1024, 1}, {2047, 1}, {2048, 2}});
   EXPECT_EQ(done.headers[0], &buffers.headers[0]);
-  now = 2048;
-  speaker.complete_due();
-  EXPECT_EQ(done.headers.size(), 2u);
 }
 
 TEST(EmulatedAudioDevice, SpeechPlaysBackToBackAtItsOwnRate) {
@@ -60,22 +65,12 @@ TEST(EmulatedAudioDevice, SpeechPlaysBackToBackAtItsOwnRate) {
   // speech samples 218, 418 and 618, that is within speaker samples 1201.69,
   // 2304.19 and 3406.69; each comes back once that sample has been reached.
   for (AudioBufferHeader& header : buffers.headers) queue(speech, header);
-  const std::pair<int64_t, size_t> steps[] = {{1201, 0}, {1202, 1}, {2304, 1}, {2305, 2},
-                                              {3407, 3}};
-  for (const auto& [time, returned] : steps) {
-    now = time;
-    speech.complete_due();
-    EXPECT_EQ(done.headers.size(), returned) << "at speaker sample " << time;
-  }
-  // Idle since; the next buffer starts when it is written.
+  expect_returned(speech, now, done, {{1201, 0}, {1202, 1}, {2304, 1}, {2305, 2}, {3407, 3}});
+  // Idle since; the next buffer starts when it is written, at speaker sample
+  // 10,000 (speech sample 1,814), and ends within speaker sample 11,102.25.
   now = 10000;
   queue(speech, buffers.headers[0]);
-  now = 10000 + 1103 - 1;
-  speech.complete_due();
-  EXPECT_EQ(done.headers.size(), 3u);
-  now = 10000 + 1103;
-  speech.complete_due();
-  EXPECT_EQ(done.headers.size(), 4u);
+  expect_returned(speech, now, done, {{11102, 3}, {11103, 4}});
 }
 
 TEST(EmulatedAudioDevice, ResetHandsBackEveryQueuedBufferAtOnce) {

@@ -2,6 +2,8 @@
 // output files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@ TEST_F(ProgramTest, BadCommandLinesAndInputsGiveOneClearLineAndTheirExitCode) {
       {{"--snapshot", "missing.bin"}, INPUT, "missing.bin"},
       {{"--snapshot", "short.bin"}, INPUT, "is 40000 bytes"},
       {{"--snapshot", "cart.bin", "--rom-dir", "roms"}, INPUT, "model0-internal.rom"},
+      {{"--snapshot", "cart.bin", "--rom-dir", "no-such-dir"}, USAGE, "no-such-dir"},
       {{"--snapshot", "cart.bin", "--input", "bad-input.txt"}, INPUT, "bad-input.txt:3:"},
       {{"--snapshot", "cart.bin", "--input", "none.txt"}, INPUT, "none.txt"},
       {{"--snapshot", "cart.bin", "--printer-dir", "nowhere"}, INPUT, "nowhere"},
@@ -61,11 +64,22 @@ TEST_F(ProgramTest, BadCommandLinesAndInputsGiveOneClearLineAndTheirExitCode) {
   }
 }
 
-TEST_F(ProgramTest, WithoutABuiltInDemoASnapshotIsNeeded) {
-  if (!builtin_snapshot().empty()) GTEST_SKIP() << "this build carries the built-in demo";
-  const ProgramResult result = run_headless_program(dir, {"--frames", "1"});
-  EXPECT_EQ(result.exit_code, USAGE);
-  EXPECT_NE(result.err.find("--snapshot"), std::string::npos) << result.err;
+TEST_F(ProgramTest, WithoutASnapshotTheBuiltInDemoRuns) {
+  const std::span<const uint8_t> demo = builtin_snapshot();
+  if (demo.empty()) {
+    const ProgramResult result = run_headless_program(dir, {"--frames", "1"});
+    EXPECT_EQ(result.exit_code, USAGE);
+    EXPECT_NE(result.err.find("--snapshot"), std::string::npos) << result.err;
+    return;
+  }
+  // Loaded and saved again without running, the demo gives its own bytes.
+  const ProgramResult loaded = run_headless_program(dir, {"--save-snapshot", "demo.snap"});
+  ASSERT_EQ(loaded.exit_code, 0) << loaded.err;
+  const std::vector<uint8_t> saved = dir.read("demo.snap");
+  EXPECT_TRUE(std::equal(saved.begin(), saved.end(), demo.begin(), demo.end()));
+  const ProgramResult ran = run_headless_program(dir, {"--frames", "2", "--screenshot", "demo.png"});
+  EXPECT_EQ(ran.exit_code, 0) << ran.err;
+  EXPECT_FALSE(dir.read("demo.png").empty());
 }
 
 TEST_F(ProgramTest, AFailedRunLeavesNoOutputFile) {

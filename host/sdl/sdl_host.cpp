@@ -1,0 +1,108 @@
+#include "host/sdl/sdl_host.h"
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/sdl/message_box.h"
+#include "host/sdl/start_timing.h"
+#include "speech/speech_state.h"
+
+namespace vantor::desktop {
+namespace {
+
+// SDL's file audio driver writes every device to the one file it is told
+// of.  The speech device then records beside the speaker, in a file of its
+// own, so that neither overwrites the other.
+std::string disk_audio_file_for_speech() {
+  const char* speaker_file = std::getenv("SDL_DISKAUDIOFILE");
+  return std::string(speaker_file != nullptr ? speaker_file : "sdlaudio.raw") + ".speech";
+}
+
+void report_audio_failure(int32_t sample_rate, const char* reason) {
+  std::fprintf(stderr, "vantor: no %d Hz audio device: %s\n", static_cast<int>(sample_rate),
+               reason);
+}
+
+bool input_waiting() {
+  SDL_PumpEvents();
+  return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0 ||
+         SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP) > 0;
+}
+
+}  // namespace
+
+SdlHost::~SdlHost() { close_audio(); }
+
+AudioDevice* SdlHost::open_audio(const AudioFormat& format, AudioDoneCallback done,
+                                 void* instance, int32_t& result) {
+  result = AUDIO_ERROR;
+  // The machine's own message says only that the device failed; SDL's
+  // reason goes to standard error.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    report_audio_failure(format.sample_rate, SDL_GetError());
+    return nullptr;
+  }
+  const bool speech = format.sample_rate == SPEECH_SAMPLE_RATE;
+  std::string device_name;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (speech && driver != nullptr && std::strcmp(driver, "disk") == 0) {
+    device_name = disk_audio_file_for_speech();
+  }
+  // Only the speaker's buffers pace the machine, so only they wake the loop.
+  std::function<void()> returned;
+  if (!speech) {
+    returned = [this] {
+      if (buffer_returned_pending_.exchange(true)) return;
+      SDL_Event event{};
+      event.type = buffer_returned_event_;
+      SDL_PushEvent(&event);
+    };
+  }
+  std::string error;
+  std::unique_ptr<SdlAudioDevice> device = SdlAudioDevice::open(
+      device_name.empty() ? nullptr : device_name.c_str(), format.sample_rate, done, instance,
+      std::move(returned), error);
+  if (device == nullptr) {
+    report_audio_failure(format.sample_rate, error.c_str());
+    return nullptr;
+  }
+  result = 0;
+  audio_devices_.push_back(std::move(device));
+  return audio_devices_.back().get();
+}
+
+void SdlHost::show_message(bool owned_by_window, const std::string& text,
+                           const std::string& caption) {
+  show_message_box(owned_by_window ? window_ : nullptr, text, caption);
+}
+
+void SdlHost::present_frame(const uint8_t* bgr_pixels, int32_t& target_width,
+                            int32_t& target_height) {
+  if (input_waiting()) return;
+  if (display_.present(bgr_pixels, target_width, target_height) && !first_frame_shown_) {
+    first_frame_shown_ = true;
+    report_first_frame();
+  }
+}
+
+void SdlHost::size_window(int32_t window_scale_x, int32_t window_scale_y) {
+  display_.size_window(window_scale_x, window_scale_y);
+}
+
+std::string SdlHost::start_directory() {
+  // The whole path, however long: the printer file is built from it.
+  std::string directory;
+  if (char* current = getcwd(nullptr, 0)) {
+    directory = current;
+    std::free(current);
+  }
+  if (directory.empty()) return "./";
+  if (directory.back() != '/') directory += '/';
+  return directory;
+}
+
+}  // namespace vantor::desktop

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The desktop program's command line: what it refuses, with which message
+# and status, before any window opens (so no X server is needed).
+#   command_line_test.sh VANTOR
+set -u
+vantor=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+head -c 40000 /dev/zero >"$work/between.bin"
+head -c 241585 /dev/zero >"$work/too-long.bin"
+: >"$work/empty.bin"
+mkdir "$work/roms"
+head -c 100 /dev/zero >"$work/roms/model0-internal.rom"
+
+failures=0
+# check EXPECTED-STATUS EXPECTED-OUTPUT-PART ARGUMENT...
+check() {
+  local expected_status=$1 expected_text=$2
+  shift 2
+  local output status
+  # No display: a case that wrongly gets past its check cannot open a window.
+  output=$(DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=no-such-driver timeout 10 "$vantor" "$@" 2>&1)
+  status=$?
+  if [ "$status" -ne "$expected_status" ] || [[ "$output" != *"$expected_text"* ]]; then
+    echo "FAIL: vantor $*: status $status, output:"
+    echo "$output" | sed 's/^/  /'
+    echo "  expected status $expected_status and output containing: $expected_text"
+    failures=$((failures + 1))
+  fi
+}
+
+check 0 "--rom-dir" --help
+check 2 "--bogus" --bogus
+check 2 "not expected" "$work/between.bin" "$work/between.bin"
+check 1 "'$work/missing.bin'" "$work/missing.bin"
+check 1 "is 40000 bytes" "$work/between.bin"
+check 1 "is 241585 bytes" "$work/too-long.bin"
+check 1 "is 0 bytes" "$work/empty.bin"
+check 2 "$work/no-such-dir" --rom-dir "$work/no-such-dir"
+check 1 "model0-internal.rom" --rom-dir "$work/roms"
+check 1 "cannot open a window"
+
+[ "$failures" -eq 0 ] && echo "PASS" || exit 1

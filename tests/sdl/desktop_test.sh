@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# The desktop program in a private X server (Xvfb), with SDL's file audio
+# driver and messages on standard error.
+#
+#   desktop_test.sh window   VANTOR CLOSE_WINDOW
+#       Window class, title and client size, the first frame and its
+#       colour, Esc restarting the machine, Pause freezing it (also across
+#       an Esc), the speaker as recorded, and closing the window.
+#   desktop_test.sh no_audio VANTOR CLOSE_WINDOW
+#       No audio device: both streams report it, the program keeps running
+#       and Alt+F4 ends it.
+#   desktop_test.sh fullscreen VANTOR CLOSE_WINDOW
+#       Under a window manager (openbox): Alt+Enter stretches the frame over
+#       the screen, and again gives the window back at its size.
+#
+# The machine runs a small cartridge that paints the border and plays a
+# short high tone, then a lower one, so a restart shows in the recorded
+# speaker.  Every wait is bounded; exit status 77 means the X tools are
+# missing (skipped).
+set -u
+
+case_name=$1
+vantor=$2
+close_window=$3
+
+for tool in Xvfb xdotool xwininfo xprop import convert od awk; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+vantor_pid=
+manager_pid=
+cleanup() {
+  [ -n "$vantor_pid" ] && kill -9 "$vantor_pid" 2>/dev/null
+  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  if [ -s "$work/stderr" ]; then
+    echo "vantor's standard error:"
+    grep -v '^CRITICAL' "$work/stderr" | sed 's/^/  /'
+  fi
+  exit 1
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+wait_for() {
+  local tries=$(($1 * 10))
+  shift
+  until "$@"; do
+    tries=$((tries - 1))
+    [ "$tries" -le 0 ] && return 1
+    sleep 0.1
+  done
+}
+
+# A private X server on the first free display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+wait_for 10 test -s "$work/display" || { echo "SKIP: Xvfb does not start"; exit 77; }
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+# The fixture: a model 0 internal ROM whose reset vector points at the
+# cartridge, right-aligned in bank 6 at 0x7FC0.  The cartridge paints the
+# border purple, plays a short high tone, then a lower one for ever.
+mkdir "$work/roms"
+head -c 2048 /dev/zero >"$work/roms/model0-internal.rom"
+printf '\x7f\xc0' | dd of="$work/roms/model0-internal.rom" bs=1 seek=2046 conv=notrunc status=none
+{
+  printf '\xa2\x07\x2d\xa2\xa0\x2d'  # 7FC0 MOVP %07,P45 / MOVP %A0,P45  CM4: border colour 5
+  printf '\xa2\x06\x2d\xa2\x40\x2d'  # 7FC6 MOVP %06,P45 / MOVP %40,P45  CM3: a display mode
+  printf '\x72\xff\x03'              # 7FCC MOV %FF,R3      255 half waves of ~9 samples
+  printf '\xa5\x08\x06'              # 7FCF XORP %08,P6     the speaker bit
+  printf '\x52\x32\xca\xfe'          # 7FD2 MOV %32,B / DJNZ B,$
+  printf '\xda\x03\xf6'              # 7FD6 DJNZ R3,7FCF
+  printf '\xa5\x08\x06'              # 7FD9 XORP %08,P6     then half waves of ~17 samples
+  printf '\x52\x64\xca\xfe'          # 7FDC MOV %64,B / DJNZ B,$
+  printf '\xe0\xf7'                  # 7FE0 JMP 7FD9
+  head -c 30 /dev/zero
+} >"$work/cartridge.bin"
+
+# A build with the leak checker ignores what D-Bus, which SDL uses, keeps.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp"
+
+# start_vantor ENVIRONMENT...: runs the program on the fixture.
+start_vantor() {
+  env "$@" VANTOR_MESSAGES=stderr VANTOR_TIMING=stderr \
+    "$vantor" --rom-dir "$work/roms" "$work/cartridge.bin" 2>"$work/stderr" &
+  vantor_pid=$!
+}
+
+window=
+find_window() {
+  window=$(xdotool search --onlyvisible --class '^VANTOR$' 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
+first_frame_presented() { grep -q 'first frame presented' "$work/stderr"; }
+vantor_ended() { ! kill -0 "$vantor_pid" 2>/dev/null; }
+
+client_size() { xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+
+key() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  xdotool key "$@"
+}
+
+# Waits for the program to end and checks it ended with status 0.
+expect_clean_exit() {
+  wait_for 10 vantor_ended || fail "vantor still runs 10 s after $1"
+  wait "$vantor_pid"
+  local status=$?
+  vantor_pid=
+  [ "$status" -eq 0 ] || fail "vantor ended with status $status after $1, expected 0"
+}
+
+start_up() {
+  wait_for 10 find_window || fail "no visible window of class VANTOR"
+  wait_for 10 first_frame_presented || fail "no frame presented"
+  [ "$(client_size)" = 672x540 ] || fail "client area $(client_size), expected 672x540"
+}
+
+case "$case_name" in
+  window)
+    start_vantor SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw"
+    start_up
+    xprop -id "$window" WM_NAME | grep -q '"KORVIDANE pour Windows - ' ||
+      fail "title: $(xprop -id "$window" WM_NAME)"
+    sleep 1
+
+    # The frame fills the client area: border colour 5 at the corners.
+    import -window "$window" "$work/frame.png" || fail "cannot take a screenshot"
+    corners=$(convert "$work/frame.png" -format '%[pixel:p{0,0}] %[pixel:p{671,539}] %wx%h' info:)
+    [ "$corners" = "srgb(180,0,255) srgb(180,0,255) 672x540" ] ||
+      fail "screenshot corners and size: $corners"
+
+    # Esc while running: the machine starts again, silent at first.
+    sleep 0.5
+    key Escape
+    sleep 1.5
+    # Pause, then Esc while paused, which keeps it paused, then Pause.
+    key Pause
+    sleep 1
+    key Escape
+    sleep 1
+    key Pause
+    sleep 1.5
+
+    "$close_window" "$window" || fail "cannot ask the window to close"
+    expect_clean_exit "the window was closed"
+
+    # The speaker as played: only its two levels.  Each run of equal
+    # samples is a half wave of the high tone (s, up to 12 samples), of the
+    # low tone (n, up to 30) or a long silence (P, 0.15 s or more); stray
+    # runs where a tone is cut are left out.  Expected: start, Esc, then
+    # the pause with the Esc inside it, which restarts but stays paused.
+    [ -s "$work/speaker.raw" ] || fail "nothing recorded from the speaker"
+    read -r samples others sequence pauses <<<"$(od -An -v -tu1 -w1 "$work/speaker.raw" | awk '
+      function close_run() {
+        if (run == 0) return
+        kind = run <= 12 ? "s" : run <= 30 ? "n" : (level == 128 && run >= 6615) ? "P" : "x"
+        if (kind == "P") pauses = pauses (pauses == "" ? "" : ",") run
+        if (kind == last) { count++ } else { flush(); last = kind; count = 1 }
+      }
+      function flush() { if (last != "" && last != "x" && (count >= 3 || last == "P")) add(last) }
+      function add(k) { if (k != previous) { sequence = sequence k; previous = k } }
+      { value = $1 + 0 }
+      value != 128 && value != 148 { others++ }
+      value != level { close_run(); level = value; run = 0 }
+      { run++ }
+      END { close_run(); flush(); print NR, others + 0, sequence, (pauses == "" ? "-" : pauses) }')"
+    echo "speaker: $samples samples, tones and silences $sequence, silences of $pauses samples"
+    [ "$others" -eq 0 ] || fail "the speaker played $others values other than 128 and 148"
+    [[ "$sequence" =~ ^P?snsnPsn$ ]] || fail "tones and silences $sequence, expected snsnPsn"
+    [ "${pauses##*,}" -ge 66150 ] ||
+      fail "the paused silence lasts ${pauses##*,} samples, expected 1.5 s or more"
+    ;;
+
+  no_audio)
+    start_vantor SDL_AUDIODRIVER=no-such-driver
+    start_up
+    # Both streams say so, speech first (SDL's reason, on its own line,
+    # names the device's rate; the machine's messages are the same).
+    order=$(grep -E '^(Erreur: waveOutOpen failed|vantor: no [0-9]+ Hz audio device)' "$work/stderr" |
+      sed -E 's/^vantor: no ([0-9]+) Hz.*/\1/; s/^Erreur: waveOutOpen failed$/box/' | tr '\n' ' ')
+    [ "$order" = "8000 box 44100 box " ] || fail "audio messages in the order: $order"
+    # Still answering: Alt+F4 ends it.
+    key alt+F4
+    expect_clean_exit "Alt+F4"
+    ;;
+
+  fullscreen)
+    command -v openbox >/dev/null 2>&1 || { echo "SKIP: openbox is not installed"; exit 77; }
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    manager_pid=$!
+    sleep 1
+    start_vantor SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw"
+    start_up
+    full_screen() { [ "$(client_size)" = 1280x1024 ]; }
+    windowed() { [ "$(client_size)" = 672x540 ]; }
+    key alt+Return
+    wait_for 5 full_screen || fail "after Alt+Enter the client area is $(client_size), expected 1280x1024"
+    sleep 0.5
+    import -window "$window" "$work/frame.png" || fail "cannot take a screenshot"
+    corners=$(convert "$work/frame.png" -format '%[pixel:p{0,0}] %[pixel:p{1279,1023}] %wx%h' info:)
+    [ "$corners" = "srgb(180,0,255) srgb(180,0,255) 1280x1024" ] ||
+      fail "full-screen screenshot corners and size: $corners"
+    key alt+Return
+    wait_for 5 windowed || fail "after a second Alt+Enter the client area is $(client_size)"
+    "$close_window" "$window" || fail "cannot ask the window to close"
+    expect_clean_exit "the window was closed"
+    ;;
+
+  *)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+echo "PASS: $case_name"
