@@ -1,0 +1,90 @@
+#include "tools/lpc-encode/refinement.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "speech/speech_tables.h"
+#include "tools/lpc-encode/lpc_analysis.h"
+#include "tools/lpc-encode/render.h"
+#include "tools/lpc-encode/spectral_distance.h"
+
+namespace vantor::lpc {
+
+namespace {
+
+// A steady rendering: the first buffer settles the lattice and the last
+// decays toward the stop frame; the envelope is taken between.
+constexpr int STEADY_FRAMES = 4;
+// A frame's buffers reach back to the window of the frame before it; the
+// lattice settles for two buffers before that.
+constexpr int SETTLING_FRAMES = 2;
+
+// The machine's rendering of the frames, with the synthesizer fresh.
+// Repeat frames are sent in full, which the decoder turns into the same
+// values, so that a stretch cut from the middle of a stream plays as it
+// does there.
+std::vector<float> render_frames(std::vector<FrameCodes> frames, int speech_volume) {
+  for (FrameCodes& codes : frames) codes.repeat = 0;
+  // Every candidate hears the same noise, so that only the codes differ.
+  std::srand(1);
+  return as_signal(render_speech(pack_frames(frames), speech_volume));
+}
+
+}  // namespace
+
+double refine_codes(FrameCodes& codes, const Objective& objective, int rounds) {
+  double best = objective(codes);
+  const int coded = codes.pitch == 0 ? 4 : LPC_ORDER;
+  for (int round = 0; round < rounds; ++round) {
+    bool improved = false;
+    // Parameter -1 is the energy, 0.. the k.
+    for (int parameter = -1; parameter < coded; ++parameter) {
+      int& code = parameter < 0 ? codes.energy : codes.k[parameter];
+      const int lowest = parameter < 0 ? 1 : 0;
+      const int highest = parameter < 0 ? ENERGY_STOP - 1 : (1 << k_code_bits[parameter]) - 1;
+      for (int step : {-1, 1}) {
+        // Keep walking while the step keeps helping.
+        while (code + step >= lowest && code + step <= highest) {
+          code += step;
+          const double distance = objective(codes);
+          if (distance + 1e-9 < best) {
+            best = distance;
+            improved = true;
+          } else {
+            code -= step;
+            break;
+          }
+        }
+      }
+    }
+    if (!improved) break;
+  }
+  return best;
+}
+
+double steady_distance(const std::vector<double>& target, const FrameCodes& codes, int speech_volume) {
+  const std::vector<float> samples =
+      render_frames(std::vector<FrameCodes>(STEADY_FRAMES, codes), speech_volume);
+  return envelope_distance(target, frame_envelope(samples, (STEADY_FRAMES / 2) * FRAME_SAMPLES));
+}
+
+double context_distance(const std::vector<std::vector<double>>& targets,
+                        const std::vector<FrameCodes>& frames, int frame, const FrameCodes& candidate,
+                        int speech_volume) {
+  const int count = static_cast<int>(frames.size());
+  const int first = std::max(0, frame - 1 - SETTLING_FRAMES);
+  // Two frames past this one, so that the buffer after it glides toward
+  // the right parameters.
+  const int last = std::min(count - 1, frame + 2);
+  std::vector<FrameCodes> part(frames.begin() + first, frames.begin() + last + 1);
+  part[frame - first] = candidate;
+  const std::vector<float> samples = render_frames(std::move(part), speech_volume);
+  double sum = 0.0;
+  for (int f = std::max(0, frame - 1); f <= std::min(count - 1, frame + 1); ++f) {
+    sum += envelope_distance(targets[f], frame_envelope(samples, (f - first) * FRAME_SAMPLES));
+  }
+  return sum;
+}
+
+}  // namespace vantor::lpc

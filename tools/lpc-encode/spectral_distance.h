@@ -1,0 +1,32 @@
+// Log-spectral distance between a source and its resynthesis, on smoothed
+// spectral envelopes so that pitch harmonics do not dominate.
+#pragma once
+
+#include <vector>
+
+#include "tools/lpc-encode/lpc_analysis.h"
+
+namespace vantor::lpc {
+
+struct Distance {
+  double voiced_db = 0.0;
+  double unvoiced_db = 0.0;
+  double all_db = 0.0;
+  int voiced_frames = 0;
+  int unvoiced_frames = 0;
+  std::vector<double> frame_db;  // by frame of the analysis; negative where silent
+};
+
+// The smoothed envelope (dB) of the frame centred on sample `centre`.
+std::vector<double> frame_envelope(const std::vector<float>& signal, int centre);
+
+// RMS difference in dB of two envelopes.
+double envelope_distance(const std::vector<double>& a, const std::vector<double>& b);
+
+// Mean distance over the frames of `analysis` (silent ones skipped), each
+// frame's envelopes taken around its own centre in both signals.  Frame f
+// of the rendering is frame f + first_frame of the source and the analysis.
+Distance spectral_distance(const std::vector<float>& source, const std::vector<float>& rendered,
+                           const std::vector<FrameAnalysis>& analysis, int first_frame = 0);
+
+}  // namespace vantor::lpc
