@@ -21,43 +21,72 @@ void return_from_subroutine(Machine& m) {
 
 }  // namespace
 
-void op_nop(Machine&, const Dispatch&) {}
+int32_t op_nop(Machine&, const Dispatch& d, const uint8_t*) { return d.cycles; }
 
 // IDLE executes again and again until an interrupt moves pc elsewhere.
-void op_idle(Machine& m, const Dispatch&) { m.cpu.pc = static_cast<uint16_t>(m.cpu.pc - 1); }
-
-// EINT and DINT change C, N and Z along with I.
-void op_eint(Machine& m, const Dispatch&) { m.cpu.st |= 0xF0; }
-void op_dint(Machine& m, const Dispatch&) { m.cpu.st &= 0x0F; }
-
-void op_setc(Machine& m, const Dispatch&) { m.cpu.st = (m.cpu.st & ~ST_CNZ) | ST_C | ST_Z; }
-
-void op_pop_st(Machine& m, const Dispatch&) { m.cpu.st = pop_byte(m.cpu); }
-
-void op_push_st(Machine& m, const Dispatch&) {
-  push_byte(m.cpu, static_cast<uint8_t>(m.cpu.st));
+int32_t op_idle(Machine& m, const Dispatch& d, const uint8_t*) {
+  m.cpu.pc = static_cast<uint16_t>(m.cpu.pc - 1);
+  return d.cycles;
 }
 
-void op_stsp(Machine& m, const Dispatch&) { reg_b(m.cpu) = static_cast<uint8_t>(m.cpu.sp); }
+// EINT and DINT change C, N and Z along with I.
+int32_t op_eint(Machine& m, const Dispatch& d, const uint8_t*) {
+  m.cpu.st |= 0xF0;
+  return d.cycles;
+}
+int32_t op_dint(Machine& m, const Dispatch& d, const uint8_t*) {
+  m.cpu.st &= 0x0F;
+  return d.cycles;
+}
 
-void op_ldsp(Machine& m, const Dispatch&) { m.cpu.sp = reg_b(m.cpu); }
+int32_t op_setc(Machine& m, const Dispatch& d, const uint8_t*) {
+  m.cpu.st = (m.cpu.st & ~ST_CNZ) | ST_C | ST_Z;
+  return d.cycles;
+}
 
-void op_rets(Machine& m, const Dispatch&) { return_from_subroutine(m); }
+int32_t op_pop_st(Machine& m, const Dispatch& d, const uint8_t*) {
+  m.cpu.st = pop_byte(m.cpu);
+  return d.cycles;
+}
 
-void op_reti(Machine& m, const Dispatch&) {
+int32_t op_push_st(Machine& m, const Dispatch& d, const uint8_t*) {
+  push_byte(m.cpu, static_cast<uint8_t>(m.cpu.st));
+  return d.cycles;
+}
+
+int32_t op_stsp(Machine& m, const Dispatch& d, const uint8_t*) {
+  reg_b(m.cpu) = static_cast<uint8_t>(m.cpu.sp);
+  return d.cycles;
+}
+
+int32_t op_ldsp(Machine& m, const Dispatch& d, const uint8_t*) {
+  m.cpu.sp = reg_b(m.cpu);
+  return d.cycles;
+}
+
+int32_t op_rets(Machine& m, const Dispatch& d, const uint8_t*) {
+  return_from_subroutine(m);
+  return d.cycles;
+}
+
+int32_t op_reti(Machine& m, const Dispatch& d, const uint8_t*) {
   return_from_subroutine(m);
   m.cpu.st = pop_byte(m.cpu);
+  return d.cycles;
 }
 
 // Opcode 0xFF - k is TRAP k, through the vector at 0xFFFE - 2k.  Only pc is
 // pushed; st is left alone.
-void op_trap(Machine& m, const Dispatch& d) {
+int32_t op_trap(Machine& m, const Dispatch& d, const uint8_t*) {
   const int32_t k = 0xFF - d.opcode;
   push_pc(m.cpu);
   m.cpu.pc = read_vector(m, static_cast<uint16_t>(0xFFFE - 2 * k));
+  return d.cycles;
 }
 
 // pc has already moved past the opcode; nothing else changes.
-void op_unimplemented(Machine&, const Dispatch&) {}
+int32_t op_unimplemented(Machine&, const Dispatch& d, const uint8_t*) {
+  return -static_cast<int32_t>(d.opcode);
+}
 
 }  // namespace vantor

@@ -17,16 +17,26 @@ namespace vantor {
 constexpr int32_t ST_CNZ = ST_C | ST_N | ST_Z;
 constexpr uint16_t PORT_BASE = 0x0100;  // bus address of port P0
 
-// One entry of the CPU's dispatch table, built from the opcode table.
+// One entry of the CPU's dispatch table, built from the opcode table.  A
+// handler returns the instruction's cycles, or minus the opcode for an
+// unimplemented one.  `bytes` points at the operand bytes when the
+// instruction is read from the fetch window (`in_window`) and is unused by
+// the handlers that read through the bus (`through_bus`).
 struct Dispatch;
-using Handler = void (*)(Machine& m, const Dispatch& d);
+using Handler = int32_t (*)(Machine& m, const Dispatch& d, const uint8_t* bytes);
 struct Dispatch {
-  Handler handler;
+  Handler in_window;
+  Handler through_bus;
   int32_t cycles;       // base cycles
   int32_t taken_extra;  // added when a jump is taken
   uint8_t opcode;
+  uint8_t length;       // bytes, opcode and jump offset included
   bool implemented;
 };
+
+// The longest instruction: opcode, two operand bytes and a jump offset, or
+// opcode, a 16-bit value and a register.
+constexpr uint32_t LONGEST_INSTRUCTION = 4;
 
 // Built from the opcode table at start-up (execute.cpp), constant after.
 extern const std::array<Dispatch, 256> dispatch_table;
@@ -122,27 +132,73 @@ inline void set_flags(CpuState& cpu, int32_t carry, uint8_t result) {
 // Moves, logic, tests, pushes and pops: C = 0, N and Z from the byte.
 inline void data_rule(CpuState& cpu, uint8_t result) { set_flags(cpu, 0, result); }
 
-// The offset byte is read whether or not the jump is taken; the target is
-// relative to the pc after it.
-inline void jump_relative(Machine& m, const Dispatch& d, bool taken) {
-  const int8_t offset = static_cast<int8_t>(fetch_byte(m));
-  if (taken) {
-    m.cpu.pc = static_cast<uint16_t>(m.cpu.pc + offset);
-    m.cpu.instruction_cycles += d.taken_extra;
+// The two sources of operand bytes a handler is instantiated for.
+//
+// BusOperands: one byte at a time through fetch_byte, pc moving past each,
+// for an instruction that is not wholly inside the fetch window.
+struct BusOperands {
+  const uint8_t* unused;
+  uint8_t next(Machine& m) { return fetch_byte(m); }
+  uint16_t word(Machine& m) { return fetch_word(m); }
+  uint8_t next_after_bus_access(Machine& m) { return fetch_byte(m); }
+};
+
+// WindowOperands: the whole instruction lies in the fetch window, so its
+// bytes are read straight from the buffer; pc already points past it.  The
+// bytes are read when the handler needs them, as through the bus, so an
+// instruction that rewrites its own later byte reads the new value.
+struct WindowOperands {
+  const uint8_t* p;
+  uint8_t next(Machine&) { return *p++; }
+  uint16_t word(Machine&) {
+    const uint16_t value = static_cast<uint16_t>(p[0] << 8 | p[1]);
+    p += 2;
+    return value;
   }
+  // The last byte of the instruction, after a bus access that may have
+  // switched banks and so closed the window: then it is read through the
+  // new memory map, from the address it would have been fetched from.
+  uint8_t next_after_bus_access(Machine& m) {
+    if (m.cpu.fetch.current.size != 0) return *p++;
+    return fetch_through_bus(m, static_cast<uint16_t>(m.cpu.pc - 1));
+  }
+};
+
+// A relative jump: the offset byte has been read whether or not the jump
+// is taken; the target is relative to the pc after it.
+inline int32_t jump_relative(Machine& m, const Dispatch& d, uint8_t offset_byte, bool taken) {
+  if (!taken) return d.cycles;
+  m.cpu.pc = static_cast<uint16_t>(m.cpu.pc + static_cast<int8_t>(offset_byte));
+  return d.cycles + d.taken_extra;
 }
 
-// One instruction: instruction_cycles, or minus the opcode for an
-// unimplemented one.  Inline so the run loop dispatches without a call.
+// What execute_instruction returns keeps instruction_cycles too: the cycles
+// of the instruction just run (0 for an unimplemented one).
+inline int32_t finish_instruction(CpuState& cpu, int32_t result) {
+  cpu.instruction_cycles = result > 0 ? result : 0;
+  return result;
+}
+
+// One instruction read through the bus byte by byte.
+[[gnu::noinline]] int32_t execute_through_bus(Machine& m);
+
+// One instruction: its cycles, or minus the opcode for an unimplemented
+// one.  An instruction wholly inside the fetch window, the common case,
+// is dispatched with its bytes in hand: pc moves past it at once and the
+// handler reads its operands from the buffer.  Inline so the run loop
+// dispatches without a call.
 inline int32_t execute_one(Machine& m) {
   CpuState& cpu = m.cpu;
-  cpu.instruction_cycles = 0;
-  const uint8_t opcode = fetch_byte(m);
-  const Dispatch& d = dispatch_table[opcode];
-  d.handler(m, d);
-  if (!d.implemented) return -static_cast<int32_t>(opcode);
-  cpu.instruction_cycles += d.cycles;
-  return cpu.instruction_cycles;
+  const uint16_t pc = cpu.pc;
+  const ReadWindow& window = cpu.fetch.current;
+  const uint32_t offset = static_cast<uint32_t>(pc) - window.first;  // wraps below first
+  if (offset >= window.size || window.size - offset < LONGEST_INSTRUCTION) {
+    return execute_through_bus(m);
+  }
+  const uint8_t* code = window.data + offset;
+  const Dispatch& d = dispatch_table[code[0]];
+  cpu.pc = static_cast<uint16_t>(pc + d.length);
+  return finish_instruction(cpu, d.in_window(m, d, code + 1));
 }
 
 // Whether check_interrupts would take an interrupt: I set, and some source

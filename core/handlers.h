@@ -1,7 +1,10 @@
 // Instruction handlers: each fetches its operands in the order of its
 // operand form, hands their locations to a shared operation routine and,
-// for the jumping instructions, reads the offset byte last.  The templates
-// are instantiated once per operation and form by the dispatch table.
+// for the jumping instructions, reads the offset byte last.  Each returns
+// the instruction's cycles (base, plus the extra of a taken jump), or minus
+// the opcode for an unimplemented one.  The templates are instantiated once
+// per operation and form, for each of the two operand sources (In is
+// BusOperands or WindowOperands, see cpu_internal.h), by the dispatch table.
 //
 // Every handler starts on a 64-byte boundary: entered through one indirect
 // call per instruction, an unlucky placement was measured to cost a third
@@ -17,29 +20,30 @@
 namespace vantor {
 
 // Rows 1-7, MOV A,B / A,Rn / B,Rn, and MOVP Pn,A / Pn,B.
-template <TwoOperandOp op, Operands form, bool relative>
-[[gnu::aligned(64)]] void two_operand(Machine& m, const Dispatch& d) {
+template <class In, TwoOperandOp op, Operands form, bool relative>
+[[gnu::aligned(64)]] int32_t two_operand(Machine& m, const Dispatch& d, const uint8_t* bytes) {
   CpuState& cpu = m.cpu;
+  In in{bytes};
   uint8_t s;
   uint8_t* dst;
   if constexpr (form == Operands::reg_a) {
-    s = reg(cpu, fetch_byte(m));
+    s = reg(cpu, in.next(m));
     dst = &reg_a(cpu);
   } else if constexpr (form == Operands::imm_a) {
-    s = fetch_byte(m);
+    s = in.next(m);
     dst = &reg_a(cpu);
   } else if constexpr (form == Operands::reg_b) {
-    s = reg(cpu, fetch_byte(m));
+    s = reg(cpu, in.next(m));
     dst = &reg_b(cpu);
   } else if constexpr (form == Operands::imm_b) {
-    s = fetch_byte(m);
+    s = in.next(m);
     dst = &reg_b(cpu);
   } else if constexpr (form == Operands::reg_reg) {
-    s = reg(cpu, fetch_byte(m));
-    dst = &reg(cpu, fetch_byte(m));
+    s = reg(cpu, in.next(m));
+    dst = &reg(cpu, in.next(m));
   } else if constexpr (form == Operands::imm_reg) {
-    s = fetch_byte(m);
-    dst = &reg(cpu, fetch_byte(m));
+    s = in.next(m);
+    dst = &reg(cpu, in.next(m));
   } else if constexpr (form == Operands::b_a) {
     s = reg_b(cpu);
     dst = &reg_a(cpu);
@@ -48,20 +52,21 @@ template <TwoOperandOp op, Operands form, bool relative>
     dst = &reg_b(cpu);
   } else if constexpr (form == Operands::a_reg) {
     s = reg_a(cpu);
-    dst = &reg(cpu, fetch_byte(m));
+    dst = &reg(cpu, in.next(m));
   } else if constexpr (form == Operands::b_reg) {
     s = reg_b(cpu);
-    dst = &reg(cpu, fetch_byte(m));
+    dst = &reg(cpu, in.next(m));
   } else if constexpr (form == Operands::port_a) {
-    s = read_byte(m, static_cast<uint16_t>(PORT_BASE + fetch_byte(m)));
+    s = read_byte(m, static_cast<uint16_t>(PORT_BASE + in.next(m)));
     dst = &reg_a(cpu);
   } else {
     static_assert(form == Operands::port_b);
-    s = read_byte(m, static_cast<uint16_t>(PORT_BASE + fetch_byte(m)));
+    s = read_byte(m, static_cast<uint16_t>(PORT_BASE + in.next(m)));
     dst = &reg_b(cpu);
   }
   const bool taken = op(cpu, s, *dst);
-  if constexpr (relative) jump_relative(m, d, taken);
+  if constexpr (relative) return jump_relative(m, d, in.next(m), taken);
+  return d.cycles;
 }
 
 // How a peripheral operation reaches its port: MOVP only writes, the bit
@@ -70,9 +75,10 @@ enum class PortAccess { write, read, read_modify_write };
 
 // Rows 8-A, columns 2-7: the operand (A, B or %n) is the source, the
 // port's byte the destination.
-template <TwoOperandOp op, Operands form, PortAccess access, bool relative>
-[[gnu::aligned(64)]] void peripheral(Machine& m, const Dispatch& d) {
+template <class In, TwoOperandOp op, Operands form, PortAccess access, bool relative>
+[[gnu::aligned(64)]] int32_t peripheral(Machine& m, const Dispatch& d, const uint8_t* bytes) {
   CpuState& cpu = m.cpu;
+  In in{bytes};
   uint8_t s;
   if constexpr (form == Operands::a_port) {
     s = reg_a(cpu);
@@ -80,67 +86,75 @@ template <TwoOperandOp op, Operands form, PortAccess access, bool relative>
     s = reg_b(cpu);
   } else {
     static_assert(form == Operands::imm_port);
-    s = fetch_byte(m);
+    s = in.next(m);
   }
-  const uint16_t address = static_cast<uint16_t>(PORT_BASE + fetch_byte(m));
+  const uint16_t address = static_cast<uint16_t>(PORT_BASE + in.next(m));
   uint8_t v = 0;
   if constexpr (access != PortAccess::write) v = read_byte(m, address);
   const bool taken = op(cpu, s, v);
   if constexpr (access != PortAccess::read) write_byte(m, address, v);
-  if constexpr (relative) jump_relative(m, d, taken);
+  // The port read may have switched banks (P56 and P57 clear on a read):
+  // the offset byte is then read through the new memory map.
+  if constexpr (relative) return jump_relative(m, d, in.next_after_bus_access(m), taken);
+  return d.cycles;
 }
 
 // Effective address of @nnnn, *Rn and @nnnn(B).
-template <Operands form>
-uint16_t effective_address(Machine& m) {
+template <Operands form, class In>
+uint16_t effective_address(Machine& m, In& in) {
   if constexpr (form == Operands::direct) {
-    return fetch_word(m);
+    return in.word(m);
   } else if constexpr (form == Operands::indirect) {
-    return pair(m.cpu, fetch_byte(m));
+    return pair(m.cpu, in.next(m));
   } else {
     static_assert(form == Operands::indexed);
-    const uint16_t base = fetch_word(m);
+    const uint16_t base = in.word(m);
     return static_cast<uint16_t>(base + reg_b(m.cpu));
   }
 }
 
 // Rows 8-A, columns A-E: the byte at the effective address is read once
 // in every form, STA, BR and CALL included.
-template <MemoryOp op, Operands form>
-[[gnu::aligned(64)]] void memory(Machine& m, const Dispatch&) {
-  const uint16_t ea = effective_address<form>(m);
+template <class In, MemoryOp op, Operands form>
+[[gnu::aligned(64)]] int32_t memory(Machine& m, const Dispatch& d, const uint8_t* bytes) {
+  In in{bytes};
+  const uint16_t ea = effective_address<form>(m, in);
   const uint8_t v = read_operand(m, ea);
   op(m, ea, v);
+  return d.cycles;
 }
 
 // MOVD: the high byte R(r - 1) is written first, then the low byte R(r);
 // with overlapping pairs the source's low byte is read after that write.
-template <Operands form>
-[[gnu::aligned(64)]] void movd(Machine& m, const Dispatch&) {
+template <class In, Operands form>
+[[gnu::aligned(64)]] int32_t movd(Machine& m, const Dispatch& d, const uint8_t* bytes) {
   CpuState& cpu = m.cpu;
+  In in{bytes};
   if constexpr (form == Operands::reg_reg) {
-    const uint8_t s = fetch_byte(m);
-    const uint8_t r = fetch_byte(m);
+    const uint8_t s = in.next(m);
+    const uint8_t r = in.next(m);
     reg(cpu, r - 1) = reg(cpu, s - 1);
     data_rule(cpu, reg(cpu, r - 1));
     reg(cpu, r) = reg(cpu, s);
   } else {
-    uint16_t value = fetch_word(m);
+    uint16_t value = in.word(m);
     if constexpr (form == Operands::imm16_b_reg) {
       value = static_cast<uint16_t>(value + reg_b(cpu));
     } else {
       static_assert(form == Operands::imm16_reg);
     }
-    const uint8_t r = fetch_byte(m);
+    const uint8_t r = in.next(m);
     reg(cpu, r - 1) = static_cast<uint8_t>(value >> 8);
     data_rule(cpu, reg(cpu, r - 1));
     reg(cpu, r) = static_cast<uint8_t>(value);
   }
+  return d.cycles;
 }
 
 // Rows B-D: the operand is A, B or Rn.
-template <SingleOp op, Operands form, bool relative>
-[[gnu::aligned(64)]] void single(Machine& m, const Dispatch& d) {
+template <class In, SingleOp op, Operands form, bool relative>
+[[gnu::aligned(64)]] int32_t single(Machine& m, const Dispatch& d, const uint8_t* bytes) {
+  In in{bytes};
   int32_t r;
   if constexpr (form == Operands::a) {
     r = 0;
@@ -148,33 +162,37 @@ template <SingleOp op, Operands form, bool relative>
     r = 1;
   } else {
     static_assert(form == Operands::reg);
-    r = fetch_byte(m) & 0x7F;
+    r = in.next(m) & 0x7F;
   }
   const bool taken = op(m, r);
-  if constexpr (relative) jump_relative(m, d, taken);
+  if constexpr (relative) return jump_relative(m, d, in.next(m), taken);
+  return d.cycles;
 }
 
 // 0xE0-0xE7: the condition is a function of st.
 using Condition = bool (*)(int32_t st);
 
-template <Condition condition>
-[[gnu::aligned(64)]] void jump(Machine& m, const Dispatch& d) {
-  jump_relative(m, d, condition(m.cpu.st));
+template <class In, Condition condition>
+[[gnu::aligned(64)]] int32_t jump(Machine& m, const Dispatch& d, const uint8_t* bytes) {
+  In in{bytes};
+  const bool taken = condition(m.cpu.st);
+  return jump_relative(m, d, in.next(m), taken);
 }
 
-// Row 0, the traps and the default entry (control_handlers.cpp).
-[[gnu::aligned(64)]] void op_nop(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_idle(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_eint(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_dint(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_setc(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_pop_st(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_stsp(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_rets(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_reti(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_ldsp(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_push_st(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_trap(Machine& m, const Dispatch& d);
-[[gnu::aligned(64)]] void op_unimplemented(Machine& m, const Dispatch& d);
+// Row 0, the traps and the default entry (control_handlers.cpp).  They
+// take no operand bytes, so one handler serves both operand sources.
+[[gnu::aligned(64)]] int32_t op_nop(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_idle(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_eint(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_dint(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_setc(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_pop_st(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_stsp(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_rets(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_reti(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_ldsp(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_push_st(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_trap(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_unimplemented(Machine& m, const Dispatch& d, const uint8_t* bytes);
 
 }  // namespace vantor
