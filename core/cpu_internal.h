@@ -15,7 +15,7 @@
 namespace vantor {
 
 constexpr int32_t ST_CNZ = ST_C | ST_N | ST_Z;
-constexpr uint16_t PORT_BASE = 0x0100; // bus address of port P0
+constexpr uint16_t PORT_BASE = 0x0100;  // bus address of port P0
 
 // One entry of the CPU's dispatch table, built from the opcode table.  A
 // handler returns the instruction's cycles, or minus the opcode for an
@@ -23,15 +23,14 @@ constexpr uint16_t PORT_BASE = 0x0100; // bus address of port P0
 // instruction is read from the fetch window (`in_window`) and is unused by
 // the handlers that read through the bus (`through_bus`).
 struct Dispatch;
-using Handler = int32_t (*)(Machine &m, const Dispatch &d,
-                            const uint8_t *bytes);
+using Handler = int32_t (*)(Machine& m, const Dispatch& d, const uint8_t* bytes);
 struct Dispatch {
   Handler in_window;
   Handler through_bus;
-  int32_t cycles;      // base cycles
-  int32_t taken_extra; // added when a jump is taken
+  int32_t cycles;       // base cycles
+  int32_t taken_extra;  // added when a jump is taken
   uint8_t opcode;
-  uint8_t length; // bytes, opcode and jump offset included
+  uint8_t length;  // bytes, opcode and jump offset included
   bool implemented;
 };
 
@@ -45,27 +44,24 @@ extern const std::array<Dispatch, 256> dispatch_table;
 // The fetch window (fetch_window.cpp).  A fetch outside the current window
 // goes back to the previous one if that holds it, else reads through the
 // bus and opens a window around its address.
-[[gnu::cold]] uint8_t fetch_through_bus(Machine &m, uint16_t address);
+[[gnu::cold]] uint8_t fetch_through_bus(Machine& m, uint16_t address);
 
 // Closes the windows when the memory map inputs are no longer those they
 // were opened under.  Needed wherever they may have changed since: at every
 // entry into the CPU from outside, and after calls out of the run loop.
-inline void check_fetch_window(Machine &m) {
-  if (!(m.cpu.fetch.inputs == memory_map_inputs(m)))
-    close_fetch_window(m);
+inline void check_fetch_window(Machine& m) {
+  if (!(m.cpu.fetch.inputs == memory_map_inputs(m))) close_fetch_window(m);
 }
 
 // Next byte of the instruction stream; pc wraps at 16 bits.  Every opcode
 // and operand byte comes through here, so the common case, a byte of RAM or
 // ROM inside the open window, is a bounds test and a load.
-inline uint8_t fetch_byte(Machine &m) {
-  CpuState &cpu = m.cpu;
+inline uint8_t fetch_byte(Machine& m) {
+  CpuState& cpu = m.cpu;
   const uint16_t pc = cpu.pc;
-  const ReadWindow &window = cpu.fetch.current;
-  const uint32_t offset =
-      static_cast<uint32_t>(pc) - window.first; // wraps below first
-  const uint8_t value =
-      offset < window.size ? window.data[offset] : fetch_through_bus(m, pc);
+  const ReadWindow& window = cpu.fetch.current;
+  const uint32_t offset = static_cast<uint32_t>(pc) - window.first;  // wraps below first
+  const uint8_t value = offset < window.size ? window.data[offset] : fetch_through_bus(m, pc);
   cpu.pc = static_cast<uint16_t>(pc + 1);
   return value;
 }
@@ -75,82 +71,76 @@ inline uint8_t fetch_byte(Machine &m) {
 // effects (the window never covers the peripheral file); elsewhere it goes
 // through the bus.  Only for reads while an instruction executes, when the
 // window is known to be right.
-inline uint8_t read_operand(Machine &m, uint16_t address) {
-  const ReadWindow &window = m.cpu.fetch.current;
+inline uint8_t read_operand(Machine& m, uint16_t address) {
+  const ReadWindow& window = m.cpu.fetch.current;
   const uint32_t offset = static_cast<uint32_t>(address) - window.first;
   return offset < window.size ? window.data[offset] : read_byte(m, address);
 }
 
 // A 16-bit operand, high byte first.
-inline uint16_t fetch_word(Machine &m) {
+inline uint16_t fetch_word(Machine& m) {
   const uint8_t high = fetch_byte(m);
   const uint8_t low = fetch_byte(m);
   return static_cast<uint16_t>(high << 8 | low);
 }
 
 // Register numbers wrap at 128: R(n AND 0x7F).
-inline uint8_t &reg(CpuState &cpu, int32_t n) {
-  return cpu.registers[n & 0x7F];
-}
-inline uint8_t &reg_a(CpuState &cpu) { return cpu.registers[0]; }
-inline uint8_t &reg_b(CpuState &cpu) { return cpu.registers[1]; }
+inline uint8_t& reg(CpuState& cpu, int32_t n) { return cpu.registers[n & 0x7F]; }
+inline uint8_t& reg_a(CpuState& cpu) { return cpu.registers[0]; }
+inline uint8_t& reg_b(CpuState& cpu) { return cpu.registers[1]; }
 
 // Register pair n: R(n - 1) high, R(n) low, so pair 0 is R127:R0.
-inline uint16_t pair(CpuState &cpu, int32_t n) {
+inline uint16_t pair(CpuState& cpu, int32_t n) {
   return static_cast<uint16_t>(reg(cpu, n - 1) << 8 | reg(cpu, n));
 }
 
 // The stack grows upward in the register file.  sp itself is never
 // wrapped; only the register it designates is.
-inline void push_byte(CpuState &cpu, uint8_t value) {
+inline void push_byte(CpuState& cpu, uint8_t value) {
   cpu.sp = wrapping_add(cpu.sp, 1);
   cpu.registers[cpu.sp & 0x7F] = value;
 }
 
-inline uint8_t pop_byte(CpuState &cpu) {
+inline uint8_t pop_byte(CpuState& cpu) {
   const uint8_t value = cpu.registers[cpu.sp & 0x7F];
   cpu.sp = wrapping_add(cpu.sp, -1);
   return value;
 }
 
 // Return addresses go on the stack high byte first.
-inline void push_pc(CpuState &cpu) {
+inline void push_pc(CpuState& cpu) {
   push_byte(cpu, static_cast<uint8_t>(cpu.pc >> 8));
   push_byte(cpu, static_cast<uint8_t>(cpu.pc));
 }
 
 // A 16-bit vector stored high byte first.
-inline uint16_t read_vector(Machine &m, uint16_t address) {
+inline uint16_t read_vector(Machine& m, uint16_t address) {
   const uint8_t high = read_byte(m, address);
   const uint8_t low = read_byte(m, static_cast<uint16_t>(address + 1));
   return static_cast<uint16_t>(high << 8 | low);
 }
 
-inline int32_t carry_bit(const CpuState &cpu) {
-  return (cpu.st & ST_C) ? 1 : 0;
-}
+inline int32_t carry_bit(const CpuState& cpu) { return (cpu.st & ST_C) ? 1 : 0; }
 
 // Rewrites C, N and Z; I and bits 3-0 are kept.  carry is ST_C or 0, N and
 // Z come from the result byte.
-inline void set_flags(CpuState &cpu, int32_t carry, uint8_t result) {
+inline void set_flags(CpuState& cpu, int32_t carry, uint8_t result) {
   const int32_t nz = ((result & 0x80) ? ST_N : 0) | (result == 0 ? ST_Z : 0);
   cpu.st = (cpu.st & ~ST_CNZ) | carry | nz;
 }
 
 // Moves, logic, tests, pushes and pops: C = 0, N and Z from the byte.
-inline void data_rule(CpuState &cpu, uint8_t result) {
-  set_flags(cpu, 0, result);
-}
+inline void data_rule(CpuState& cpu, uint8_t result) { set_flags(cpu, 0, result); }
 
 // The two sources of operand bytes a handler is instantiated for.
 //
 // BusOperands: one byte at a time through fetch_byte, pc moving past each,
 // for an instruction that is not wholly inside the fetch window.
 struct BusOperands {
-  const uint8_t *unused;
-  uint8_t next(Machine &m) { return fetch_byte(m); }
-  uint16_t word(Machine &m) { return fetch_word(m); }
-  uint8_t next_after_bus_access(Machine &m) { return fetch_byte(m); }
+  const uint8_t* unused;
+  uint8_t next(Machine& m) { return fetch_byte(m); }
+  uint16_t word(Machine& m) { return fetch_word(m); }
+  uint8_t next_after_bus_access(Machine& m) { return fetch_byte(m); }
 };
 
 // WindowOperands: the whole instruction lies in the fetch window, so its
@@ -158,9 +148,9 @@ struct BusOperands {
 // bytes are read when the handler needs them, as through the bus, so an
 // instruction that rewrites its own later byte reads the new value.
 struct WindowOperands {
-  const uint8_t *p;
-  uint8_t next(Machine &) { return *p++; }
-  uint16_t word(Machine &) {
+  const uint8_t* p;
+  uint8_t next(Machine&) { return *p++; }
+  uint16_t word(Machine&) {
     const uint16_t value = static_cast<uint16_t>(p[0] << 8 | p[1]);
     p += 2;
     return value;
@@ -168,49 +158,45 @@ struct WindowOperands {
   // The last byte of the instruction, after a bus access that may have
   // switched banks and so closed the window: then it is read through the
   // new memory map, from the address it would have been fetched from.
-  uint8_t next_after_bus_access(Machine &m) {
-    if (m.cpu.fetch.current.size != 0)
-      return *p++;
+  uint8_t next_after_bus_access(Machine& m) {
+    if (m.cpu.fetch.current.size != 0) return *p++;
     return fetch_through_bus(m, static_cast<uint16_t>(m.cpu.pc - 1));
   }
 };
 
 // A relative jump: the offset byte has been read whether or not the jump
 // is taken; the target is relative to the pc after it.
-inline int32_t jump_relative(Machine &m, const Dispatch &d, uint8_t offset_byte,
-                             bool taken) {
-  if (!taken)
-    return d.cycles;
+inline int32_t jump_relative(Machine& m, const Dispatch& d, uint8_t offset_byte, bool taken) {
+  if (!taken) return d.cycles;
   m.cpu.pc = static_cast<uint16_t>(m.cpu.pc + static_cast<int8_t>(offset_byte));
   return d.cycles + d.taken_extra;
 }
 
 // What execute_instruction returns keeps instruction_cycles too: the cycles
 // of the instruction just run (0 for an unimplemented one).
-inline int32_t finish_instruction(CpuState &cpu, int32_t result) {
+inline int32_t finish_instruction(CpuState& cpu, int32_t result) {
   cpu.instruction_cycles = result > 0 ? result : 0;
   return result;
 }
 
 // One instruction read through the bus byte by byte.
-[[gnu::noinline]] int32_t execute_through_bus(Machine &m);
+[[gnu::noinline]] int32_t execute_through_bus(Machine& m);
 
 // One instruction: its cycles, or minus the opcode for an unimplemented
 // one.  An instruction wholly inside the fetch window, the common case,
 // is dispatched with its bytes in hand: pc moves past it at once and the
 // handler reads its operands from the buffer.  Inline so the run loop
 // dispatches without a call.
-inline int32_t execute_one(Machine &m) {
-  CpuState &cpu = m.cpu;
+inline int32_t execute_one(Machine& m) {
+  CpuState& cpu = m.cpu;
   const uint16_t pc = cpu.pc;
-  const ReadWindow &window = cpu.fetch.current;
-  const uint32_t offset =
-      static_cast<uint32_t>(pc) - window.first; // wraps below first
+  const ReadWindow& window = cpu.fetch.current;
+  const uint32_t offset = static_cast<uint32_t>(pc) - window.first;  // wraps below first
   if (offset >= window.size || window.size - offset < LONGEST_INSTRUCTION) {
     return execute_through_bus(m);
   }
-  const uint8_t *code = window.data + offset;
-  const Dispatch &d = dispatch_table[code[0]];
+  const uint8_t* code = window.data + offset;
+  const Dispatch& d = dispatch_table[code[0]];
   cpu.pc = static_cast<uint16_t>(pc + d.length);
   return finish_instruction(cpu, d.in_window(m, d, code + 1));
 }
@@ -218,8 +204,8 @@ inline int32_t execute_one(Machine &m) {
 // Whether check_interrupts would take an interrupt: I set, and some source
 // with both its enable (bits 0, 2, 4 of P0) and its flag (the bit above).
 // Lets the run loop skip the call after almost every instruction.
-inline bool interrupt_pending(const Machine &m) {
+inline bool interrupt_pending(const Machine& m) {
   const uint8_t p0 = m.peripheral.ports[0];
   return (m.cpu.st & ST_I) != 0 && (p0 & (p0 >> 1) & 0x15) != 0;
 }
-} // namespace vantor
+}  // namespace vantor

@@ -13,24 +13,23 @@ namespace {
 
 constexpr std::array<Dispatch, 256> build_dispatch_table() {
   std::array<Dispatch, 256> table{};
-  for (int32_t opcode = 0; opcode < 256; ++opcode)
-    table[opcode] = dispatch_entry(opcode);
+  for (int32_t opcode = 0; opcode < 256; ++opcode) table[opcode] = dispatch_entry(opcode);
   return table;
 }
 
-} // namespace
+}  // namespace
 
 constexpr std::array<Dispatch, 256> dispatch_table = build_dispatch_table();
-int32_t execute_through_bus(Machine &m) {
-  const Dispatch &d = dispatch_table[fetch_byte(m)];
+int32_t execute_through_bus(Machine& m) {
+  const Dispatch& d = dispatch_table[fetch_byte(m)];
   return finish_instruction(m.cpu, d.through_bus(m, d, nullptr));
 }
 
 // Called from outside the run loop, after whatever the caller may have
 // changed: the fetch window is checked first.
-int32_t execute_instruction(Machine &m) {
+int32_t execute_instruction(Machine& m) {
   check_fetch_window(m);
   return execute_one(m);
 }
 
-} // namespace vantor
+}  // namespace vantor

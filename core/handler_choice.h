@@ -21,95 +21,97 @@ using O = Operands;
 template <class In, TwoOperandOp op, bool relative>
 constexpr Handler two_operand_handler(Operands form) {
   switch (form) {
-  case O::reg_a:
-    return two_operand<In, op, O::reg_a, relative>;
-  case O::imm_a:
-    return two_operand<In, op, O::imm_a, relative>;
-  case O::reg_b:
-    return two_operand<In, op, O::reg_b, relative>;
-  case O::imm_b:
-    return two_operand<In, op, O::imm_b, relative>;
-  case O::reg_reg:
-    return two_operand<In, op, O::reg_reg, relative>;
-  case O::imm_reg:
-    return two_operand<In, op, O::imm_reg, relative>;
-  case O::b_a:
-    return two_operand<In, op, O::b_a, relative>;
-  case O::a_b:
-    return two_operand<In, op, O::a_b, relative>;
-  case O::a_reg:
-    return two_operand<In, op, O::a_reg, relative>;
-  case O::b_reg:
-    return two_operand<In, op, O::b_reg, relative>;
-  default:
-    return nullptr;
+    case O::reg_a:
+      return two_operand<In, op, O::reg_a, relative>;
+    case O::imm_a:
+      return two_operand<In, op, O::imm_a, relative>;
+    case O::reg_b:
+      return two_operand<In, op, O::reg_b, relative>;
+    case O::imm_b:
+      return two_operand<In, op, O::imm_b, relative>;
+    case O::reg_reg:
+      return two_operand<In, op, O::reg_reg, relative>;
+    case O::imm_reg:
+      return two_operand<In, op, O::imm_reg, relative>;
+    case O::b_a:
+      return two_operand<In, op, O::b_a, relative>;
+    case O::a_b:
+      return two_operand<In, op, O::a_b, relative>;
+    case O::a_reg:
+      return two_operand<In, op, O::a_reg, relative>;
+    case O::b_reg:
+      return two_operand<In, op, O::b_reg, relative>;
+    default:
+      return nullptr;
   }
 }
 
 template <class In, TwoOperandOp op, PortAccess access, bool relative>
 constexpr Handler peripheral_handler(Operands form) {
   switch (form) {
-  case O::a_port:
-    return peripheral<In, op, O::a_port, access, relative>;
-  case O::b_port:
-    return peripheral<In, op, O::b_port, access, relative>;
-  case O::imm_port:
-    return peripheral<In, op, O::imm_port, access, relative>;
-  default:
-    return nullptr;
+    case O::a_port:
+      return peripheral<In, op, O::a_port, access, relative>;
+    case O::b_port:
+      return peripheral<In, op, O::b_port, access, relative>;
+    case O::imm_port:
+      return peripheral<In, op, O::imm_port, access, relative>;
+    default:
+      return nullptr;
   }
 }
 
 // MOVP goes both ways: from a port into A or B, or from an operand out.
-template <class In> constexpr Handler movp_handler(Operands form) {
+template <class In>
+constexpr Handler movp_handler(Operands form) {
   switch (form) {
-  case O::port_a:
-    return two_operand<In, op_mov, O::port_a, false>;
-  case O::port_b:
-    return two_operand<In, op_mov, O::port_b, false>;
-  default:
-    return peripheral_handler<In, op_mov, PortAccess::write, false>(form);
+    case O::port_a:
+      return two_operand<In, op_mov, O::port_a, false>;
+    case O::port_b:
+      return two_operand<In, op_mov, O::port_b, false>;
+    default:
+      return peripheral_handler<In, op_mov, PortAccess::write, false>(form);
   }
 }
 
 template <class In, MemoryOp op>
 constexpr Handler memory_handler(Operands form) {
   switch (form) {
-  case O::direct:
-    return memory<In, op, O::direct>;
-  case O::indirect:
-    return memory<In, op, O::indirect>;
-  case O::indexed:
-    return memory<In, op, O::indexed>;
-  default:
-    return nullptr;
+    case O::direct:
+      return memory<In, op, O::direct>;
+    case O::indirect:
+      return memory<In, op, O::indirect>;
+    case O::indexed:
+      return memory<In, op, O::indexed>;
+    default:
+      return nullptr;
   }
 }
 
-template <class In> constexpr Handler movd_handler(Operands form) {
+template <class In>
+constexpr Handler movd_handler(Operands form) {
   switch (form) {
-  case O::imm16_reg:
-    return movd<In, O::imm16_reg>;
-  case O::reg_reg:
-    return movd<In, O::reg_reg>;
-  case O::imm16_b_reg:
-    return movd<In, O::imm16_b_reg>;
-  default:
-    return nullptr;
+    case O::imm16_reg:
+      return movd<In, O::imm16_reg>;
+    case O::reg_reg:
+      return movd<In, O::reg_reg>;
+    case O::imm16_b_reg:
+      return movd<In, O::imm16_b_reg>;
+    default:
+      return nullptr;
   }
 }
 
 template <class In, SingleOp op, bool relative>
 constexpr Handler single_handler(Operands form) {
   switch (form) {
-  case O::a:
-    return single<In, op, O::a, relative>;
-  case O::b:
-    return single<In, op, O::b, relative>;
-  case O::reg:
-    return single<In, op, O::reg, relative>;
-  default:
-    return nullptr;
+    case O::a:
+      return single<In, op, O::a, relative>;
+    case O::b:
+      return single<In, op, O::b, relative>;
+    case O::reg:
+      return single<In, op, O::reg, relative>;
+    default:
+      return nullptr;
   }
 }
 
@@ -149,12 +151,9 @@ constexpr Family families[] = {
     {"DAC", two_operand_handler<In, op_dac, false>},
     {"DSB", two_operand_handler<In, op_dsb, false>},
     {"MOVP", movp_handler<In>},
-    {"ANDP",
-     peripheral_handler<In, op_and, PortAccess::read_modify_write, false>},
-    {"ORP",
-     peripheral_handler<In, op_or, PortAccess::read_modify_write, false>},
-    {"XORP",
-     peripheral_handler<In, op_xor, PortAccess::read_modify_write, false>},
+    {"ANDP", peripheral_handler<In, op_and, PortAccess::read_modify_write, false>},
+    {"ORP", peripheral_handler<In, op_or, PortAccess::read_modify_write, false>},
+    {"XORP", peripheral_handler<In, op_xor, PortAccess::read_modify_write, false>},
     {"BTJOP", peripheral_handler<In, op_btjo, PortAccess::read, true>},
     {"BTJZP", peripheral_handler<In, op_btjz, PortAccess::read, true>},
     {"MOVD", movd_handler<In>},
@@ -212,30 +211,26 @@ constexpr Fixed fixed[] = {
     {"TRAP", O::trap, op_trap},
 };
 
-template <class In> constexpr Handler handler_for(const OpcodeInfo &info) {
-  if (info.mnemonic == nullptr)
-    return nullptr;
+template <class In>
+constexpr Handler handler_for(const OpcodeInfo& info) {
+  if (info.mnemonic == nullptr) return nullptr;
   const std::string_view mnemonic = info.mnemonic;
-  for (const Fixed &f : fixed<In>) {
-    if (f.mnemonic == mnemonic && f.form == info.operands)
-      return f.handler;
+  for (const Fixed& f : fixed<In>) {
+    if (f.mnemonic == mnemonic && f.form == info.operands) return f.handler;
   }
-  for (const Family &f : families<In>) {
-    if (f.mnemonic == mnemonic)
-      return f.handler_for(info.operands);
+  for (const Family& f : families<In>) {
+    if (f.mnemonic == mnemonic) return f.handler_for(info.operands);
   }
   return nullptr;
 }
 
-} // namespace handler_choice_detail
+}  // namespace handler_choice_detail
 
 // The dispatch entry of one opcode: its handlers, cycles and length.
 constexpr Dispatch dispatch_entry(int32_t opcode) {
-  const OpcodeInfo &info = OPCODE_MAP[opcode];
-  const Handler in_window =
-      handler_choice_detail::handler_for<WindowOperands>(info);
-  const Handler through_bus =
-      handler_choice_detail::handler_for<BusOperands>(info);
+  const OpcodeInfo& info = OPCODE_MAP[opcode];
+  const Handler in_window = handler_choice_detail::handler_for<WindowOperands>(info);
+  const Handler through_bus = handler_choice_detail::handler_for<BusOperands>(info);
   const uint8_t code = static_cast<uint8_t>(opcode);
   if (in_window == nullptr)
     return Dispatch{op_unimplemented, op_unimplemented, 0, 0, code, 1, false};
@@ -245,4 +240,4 @@ constexpr Dispatch dispatch_entry(int32_t opcode) {
                   true};
 }
 
-} // namespace vantor
+}  // namespace vantor

@@ -21,12 +21,11 @@ namespace vantor {
 
 // Rows 1-7, MOV A,B / A,Rn / B,Rn, and MOVP Pn,A / Pn,B.
 template <class In, TwoOperandOp op, Operands form, bool relative>
-[[gnu::aligned(64)]] int32_t two_operand(Machine &m, const Dispatch &d,
-                                         const uint8_t *bytes) {
-  CpuState &cpu = m.cpu;
+[[gnu::aligned(64)]] int32_t two_operand(Machine& m, const Dispatch& d, const uint8_t* bytes) {
+  CpuState& cpu = m.cpu;
   In in{bytes};
   uint8_t s;
-  uint8_t *dst;
+  uint8_t* dst;
   if constexpr (form == Operands::reg_a) {
     s = reg(cpu, in.next(m));
     dst = &reg_a(cpu);
@@ -66,8 +65,7 @@ template <class In, TwoOperandOp op, Operands form, bool relative>
     dst = &reg_b(cpu);
   }
   const bool taken = op(cpu, s, *dst);
-  if constexpr (relative)
-    return jump_relative(m, d, in.next(m), taken);
+  if constexpr (relative) return jump_relative(m, d, in.next(m), taken);
   return d.cycles;
 }
 
@@ -77,11 +75,9 @@ enum class PortAccess { write, read, read_modify_write };
 
 // Rows 8-A, columns 2-7: the operand (A, B or %n) is the source, the
 // port's byte the destination.
-template <class In, TwoOperandOp op, Operands form, PortAccess access,
-          bool relative>
-[[gnu::aligned(64)]] int32_t peripheral(Machine &m, const Dispatch &d,
-                                        const uint8_t *bytes) {
-  CpuState &cpu = m.cpu;
+template <class In, TwoOperandOp op, Operands form, PortAccess access, bool relative>
+[[gnu::aligned(64)]] int32_t peripheral(Machine& m, const Dispatch& d, const uint8_t* bytes) {
+  CpuState& cpu = m.cpu;
   In in{bytes};
   uint8_t s;
   if constexpr (form == Operands::a_port) {
@@ -94,21 +90,18 @@ template <class In, TwoOperandOp op, Operands form, PortAccess access,
   }
   const uint16_t address = static_cast<uint16_t>(PORT_BASE + in.next(m));
   uint8_t v = 0;
-  if constexpr (access != PortAccess::write)
-    v = read_byte(m, address);
+  if constexpr (access != PortAccess::write) v = read_byte(m, address);
   const bool taken = op(cpu, s, v);
-  if constexpr (access != PortAccess::read)
-    write_byte(m, address, v);
+  if constexpr (access != PortAccess::read) write_byte(m, address, v);
   // The port read may have switched banks (P56 and P57 clear on a read):
   // the offset byte is then read through the new memory map.
-  if constexpr (relative)
-    return jump_relative(m, d, in.next_after_bus_access(m), taken);
+  if constexpr (relative) return jump_relative(m, d, in.next_after_bus_access(m), taken);
   return d.cycles;
 }
 
 // Effective address of @nnnn, *Rn and @nnnn(B).
 template <Operands form, class In>
-uint16_t effective_address(Machine &m, In &in) {
+uint16_t effective_address(Machine& m, In& in) {
   if constexpr (form == Operands::direct) {
     return in.word(m);
   } else if constexpr (form == Operands::indirect) {
@@ -123,8 +116,7 @@ uint16_t effective_address(Machine &m, In &in) {
 // Rows 8-A, columns A-E: the byte at the effective address is read once
 // in every form, STA, BR and CALL included.
 template <class In, MemoryOp op, Operands form>
-[[gnu::aligned(64)]] int32_t memory(Machine &m, const Dispatch &d,
-                                    const uint8_t *bytes) {
+[[gnu::aligned(64)]] int32_t memory(Machine& m, const Dispatch& d, const uint8_t* bytes) {
   In in{bytes};
   const uint16_t ea = effective_address<form>(m, in);
   const uint8_t v = read_operand(m, ea);
@@ -135,9 +127,8 @@ template <class In, MemoryOp op, Operands form>
 // MOVD: the high byte R(r - 1) is written first, then the low byte R(r);
 // with overlapping pairs the source's low byte is read after that write.
 template <class In, Operands form>
-[[gnu::aligned(64)]] int32_t movd(Machine &m, const Dispatch &d,
-                                  const uint8_t *bytes) {
-  CpuState &cpu = m.cpu;
+[[gnu::aligned(64)]] int32_t movd(Machine& m, const Dispatch& d, const uint8_t* bytes) {
+  CpuState& cpu = m.cpu;
   In in{bytes};
   if constexpr (form == Operands::reg_reg) {
     const uint8_t s = in.next(m);
@@ -162,8 +153,7 @@ template <class In, Operands form>
 
 // Rows B-D: the operand is A, B or Rn.
 template <class In, SingleOp op, Operands form, bool relative>
-[[gnu::aligned(64)]] int32_t single(Machine &m, const Dispatch &d,
-                                    const uint8_t *bytes) {
+[[gnu::aligned(64)]] int32_t single(Machine& m, const Dispatch& d, const uint8_t* bytes) {
   In in{bytes};
   int32_t r;
   if constexpr (form == Operands::a) {
@@ -175,8 +165,7 @@ template <class In, SingleOp op, Operands form, bool relative>
     r = in.next(m) & 0x7F;
   }
   const bool taken = op(m, r);
-  if constexpr (relative)
-    return jump_relative(m, d, in.next(m), taken);
+  if constexpr (relative) return jump_relative(m, d, in.next(m), taken);
   return d.cycles;
 }
 
@@ -184,8 +173,7 @@ template <class In, SingleOp op, Operands form, bool relative>
 using Condition = bool (*)(int32_t st);
 
 template <class In, Condition condition>
-[[gnu::aligned(64)]] int32_t jump(Machine &m, const Dispatch &d,
-                                  const uint8_t *bytes) {
+[[gnu::aligned(64)]] int32_t jump(Machine& m, const Dispatch& d, const uint8_t* bytes) {
   In in{bytes};
   const bool taken = condition(m.cpu.st);
   return jump_relative(m, d, in.next(m), taken);
@@ -193,31 +181,18 @@ template <class In, Condition condition>
 
 // Row 0, the traps and the default entry (control_handlers.cpp).  They
 // take no operand bytes, so one handler serves both operand sources.
-[[gnu::aligned(64)]] int32_t op_nop(Machine &m, const Dispatch &d,
-                                    const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_idle(Machine &m, const Dispatch &d,
-                                     const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_eint(Machine &m, const Dispatch &d,
-                                     const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_dint(Machine &m, const Dispatch &d,
-                                     const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_setc(Machine &m, const Dispatch &d,
-                                     const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_pop_st(Machine &m, const Dispatch &d,
-                                       const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_stsp(Machine &m, const Dispatch &d,
-                                     const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_rets(Machine &m, const Dispatch &d,
-                                     const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_reti(Machine &m, const Dispatch &d,
-                                     const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_ldsp(Machine &m, const Dispatch &d,
-                                     const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_push_st(Machine &m, const Dispatch &d,
-                                        const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_trap(Machine &m, const Dispatch &d,
-                                     const uint8_t *bytes);
-[[gnu::aligned(64)]] int32_t op_unimplemented(Machine &m, const Dispatch &d,
-                                              const uint8_t *bytes);
+[[gnu::aligned(64)]] int32_t op_nop(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_idle(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_eint(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_dint(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_setc(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_pop_st(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_stsp(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_rets(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_reti(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_ldsp(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_push_st(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_trap(Machine& m, const Dispatch& d, const uint8_t* bytes);
+[[gnu::aligned(64)]] int32_t op_unimplemented(Machine& m, const Dispatch& d, const uint8_t* bytes);
 
-} // namespace vantor
+}  // namespace vantor

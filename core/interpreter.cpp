@@ -19,8 +19,7 @@ namespace {
 // One opcode read from the window: pc moves past the instruction, then the
 // handler the opcode table gives it runs on the bytes after the opcode.
 template <int32_t opcode>
-[[gnu::always_inline]] inline int32_t run_in_window(Machine &m, uint16_t pc,
-                                                    const uint8_t *bytes) {
+[[gnu::always_inline]] inline int32_t run_in_window(Machine& m, uint16_t pc, const uint8_t* bytes) {
   static constexpr Dispatch entry = dispatch_entry(opcode);
   m.cpu.pc = static_cast<uint16_t>(pc + entry.length);
   return entry.in_window(m, entry, bytes);
@@ -28,18 +27,21 @@ template <int32_t opcode>
 
 // The 256 opcodes as pairs of hex digits, for the label table and the
 // bodies below.
-#define VANTOR_ROW(X, h)                                                       \
-  X(h, 0)                                                                      \
-  X(h, 1) X(h, 2) X(h, 3) X(h, 4) X(h, 5) X(h, 6) X(h, 7) X(h, 8) X(h, 9)      \
-      X(h, A) X(h, B) X(h, C) X(h, D) X(h, E) X(h, F)
-#define VANTOR_OPCODES(X)                                                      \
-  VANTOR_ROW(X, 0)                                                             \
-  VANTOR_ROW(X, 1) VANTOR_ROW(X, 2) VANTOR_ROW(X, 3) VANTOR_ROW(X, 4)          \
-      VANTOR_ROW(X, 5) VANTOR_ROW(X, 6) VANTOR_ROW(X, 7) VANTOR_ROW(X, 8)      \
-          VANTOR_ROW(X, 9) VANTOR_ROW(X, A) VANTOR_ROW(X, B) VANTOR_ROW(X, C)  \
-              VANTOR_ROW(X, D) VANTOR_ROW(X, E) VANTOR_ROW(X, F)
+#define VANTOR_ROW(X, h)                                                                          \
+  X(h, 0)                                                                                         \
+  X(h, 1)                                                                                         \
+  X(h, 2)                                                                                         \
+  X(h, 3) X(h, 4) X(h, 5) X(h, 6) X(h, 7) X(h, 8) X(h, 9) X(h, A) X(h, B) X(h, C) X(h, D) X(h, E) \
+      X(h, F)
+#define VANTOR_OPCODES(X)                                                                  \
+  VANTOR_ROW(X, 0)                                                                         \
+  VANTOR_ROW(X, 1)                                                                         \
+  VANTOR_ROW(X, 2)                                                                         \
+  VANTOR_ROW(X, 3) VANTOR_ROW(X, 4) VANTOR_ROW(X, 5) VANTOR_ROW(X, 6) VANTOR_ROW(X, 7)     \
+      VANTOR_ROW(X, 8) VANTOR_ROW(X, 9) VANTOR_ROW(X, A) VANTOR_ROW(X, B) VANTOR_ROW(X, C) \
+          VANTOR_ROW(X, D) VANTOR_ROW(X, E) VANTOR_ROW(X, F)
 
-} // namespace
+}  // namespace
 
 // Threaded: every opcode's body ends with the bookkeeping of the
 // instruction and the dispatch of the next one, so each has its own
@@ -50,48 +52,44 @@ template <int32_t opcode>
 
 // Aligned: entered once per stretch, but its loop is the hottest code of
 // the machine.
-[[gnu::aligned(64)]] Stretch run_stretch(Machine &m, int64_t limit,
-                                         int32_t line_phase) {
+[[gnu::aligned(64)]] Stretch run_stretch(Machine& m, int64_t limit, int32_t line_phase) {
 #define VANTOR_LABEL_ADDRESS(h, l) &&opcode_##h##l,
-  static const void *const labels[256] = {VANTOR_OPCODES(VANTOR_LABEL_ADDRESS)};
+  static const void* const labels[256] = {VANTOR_OPCODES(VANTOR_LABEL_ADDRESS)};
 #undef VANTOR_LABEL_ADDRESS
 
-  CpuState &cpu = m.cpu;
-  const int32_t &status = m.video.video_registers[STATUS];
+  CpuState& cpu = m.cpu;
+  const int32_t& status = m.video.video_registers[STATUS];
   int64_t ran = 0;
   int32_t result = 0;
   uint16_t pc = 0;
-  const uint8_t *code = nullptr;
+  const uint8_t* code = nullptr;
 
 // The next instruction: wholly inside the window, to its opcode's body;
 // otherwise through the bus.
 #define VANTOR_DISPATCH                                                        \
   {                                                                            \
     pc = cpu.pc;                                                               \
-    const ReadWindow &window = cpu.fetch.current;                              \
+    const ReadWindow& window = cpu.fetch.current;                              \
     const uint32_t offset = static_cast<uint32_t>(pc) - window.first;          \
     if (offset >= window.size || window.size - offset < LONGEST_INSTRUCTION) { \
       result = execute_through_bus(m);                                         \
       goto account;                                                            \
     }                                                                          \
     code = window.data + offset;                                               \
-    goto *labels[code[0]];                                                     \
+    goto* labels[code[0]];                                                     \
   }
 
 // After an instruction: its cycles (an unimplemented opcode counts 32), the
 // interrupt check, the end of the stretch, else timer 1 and the next one.
-#define VANTOR_ACCOUNT                                                         \
-  {                                                                            \
-    int32_t cycles = result;                                                   \
-    if (cycles < 0)                                                            \
-      cycles = UNIMPLEMENTED_OPCODE_CYCLES;                                    \
-    if (interrupt_pending(m) && check_interrupts(m))                           \
-      cycles += INTERRUPT_CYCLES;                                              \
-    ran += cycles;                                                             \
-    if (ran >= limit || (status & LINE_PHASE_BIT) != line_phase)               \
-      return Stretch{ran, cycles};                                             \
-    timer_advance(m, cycles);                                                  \
-    VANTOR_DISPATCH                                                            \
+#define VANTOR_ACCOUNT                                                                        \
+  {                                                                                           \
+    int32_t cycles = result;                                                                  \
+    if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;                                     \
+    if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;              \
+    ran += cycles;                                                                            \
+    if (ran >= limit || (status & LINE_PHASE_BIT) != line_phase) return Stretch{ran, cycles}; \
+    timer_advance(m, cycles);                                                                 \
+    VANTOR_DISPATCH                                                                           \
   }
 
   VANTOR_DISPATCH
@@ -99,10 +97,8 @@ template <int32_t opcode>
 account:
   VANTOR_ACCOUNT
 
-#define VANTOR_BODY(h, l)                                                      \
-  opcode_##h##l                                                                \
-      : result =                                                               \
-            finish_instruction(cpu, run_in_window<0x##h##l>(m, pc, code + 1)); \
+#define VANTOR_BODY(h, l)                                                                     \
+  opcode_##h##l : result = finish_instruction(cpu, run_in_window<0x##h##l>(m, pc, code + 1)); \
   VANTOR_ACCOUNT
   VANTOR_OPCODES(VANTOR_BODY)
 #undef VANTOR_BODY
@@ -115,4 +111,4 @@ account:
 #undef VANTOR_OPCODES
 #undef VANTOR_ROW
 
-} // namespace vantor
+}  // namespace vantor

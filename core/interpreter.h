@@ -22,6 +22,6 @@ struct Stretch {
 // or until STATUS bit 2 (the line phase) differs from `line_phase`: a P39
 // read resets the video processor, and the clock events must then set the
 // bit again.  Every instruction but the last gets its timer 1 step here.
-Stretch run_stretch(Machine &m, int64_t limit, int32_t line_phase);
+Stretch run_stretch(Machine& m, int64_t limit, int32_t line_phase);
 
-} // namespace vantor
+}  // namespace vantor

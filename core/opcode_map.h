@@ -16,10 +16,10 @@ using O = Operands;
 
 constexpr OpcodeInfo unimplemented{nullptr, O::none, false, 0, 0};
 
-constexpr OpcodeInfo op(const char *mnemonic, Operands form, uint8_t cycles) {
+constexpr OpcodeInfo op(const char* mnemonic, Operands form, uint8_t cycles) {
   return OpcodeInfo{mnemonic, form, false, cycles, 0};
 }
-constexpr OpcodeInfo jump(const char *mnemonic, Operands form, uint8_t cycles) {
+constexpr OpcodeInfo jump(const char* mnemonic, Operands form, uint8_t cycles) {
   return OpcodeInfo{mnemonic, form, true, cycles, 2};
 }
 
@@ -27,14 +27,12 @@ constexpr OpcodeInfo jump(const char *mnemonic, Operands form, uint8_t cycles) {
 // Columns 2-F; base cycles per row from the opcode map.
 struct TwoOperandRow {
   Operands form;
-  uint8_t
-      base; // MOV/AND/OR/XOR/ADD/ADC/SUB/SBB/CMP; others are offsets from it
+  uint8_t base;  // MOV/AND/OR/XOR/ADD/ADC/SUB/SBB/CMP; others are offsets from it
 };
 
 constexpr std::array<OpcodeInfo, 256> build_table() {
   std::array<OpcodeInfo, 256> t{};
-  for (auto &e : t)
-    e = unimplemented;
+  for (auto& e : t) e = unimplemented;
 
   // Row 0.
   t[0x00] = op("NOP", O::none, 5);
@@ -125,14 +123,14 @@ constexpr std::array<OpcodeInfo, 256> build_table() {
   struct SingleRow {
     int row;
     Operands form;
-    uint8_t c[16]; // cycles by column, 0 where the column is special
+    uint8_t c[16];  // cycles by column, 0 where the column is special
   };
   constexpr SingleRow singles[3] = {
       {0xB0, O::a, {6, 0, 5, 5, 5, 5, 6, 5, 6, 6, 7, 9, 5, 5, 5, 5}},
       {0xC0, O::b, {6, 6, 5, 5, 5, 5, 6, 5, 6, 6, 7, 9, 5, 5, 5, 5}},
       {0xD0, O::reg, {8, 7, 7, 7, 7, 7, 8, 5, 8, 8, 9, 11, 7, 7, 7, 7}},
   };
-  for (const SingleRow &s : singles) {
+  for (const SingleRow& s : singles) {
     t[s.row | 0x2] = op("DEC", s.form, s.c[0x2]);
     t[s.row | 0x3] = op("INC", s.form, s.c[0x3]);
     t[s.row | 0x4] = op("INV", s.form, s.c[0x4]);
@@ -156,7 +154,7 @@ constexpr std::array<OpcodeInfo, 256> build_table() {
   t[0xD1] = op("MOV", O::b_reg, 7);
 
   // Row E: jumps, then traps 23 down to 16; row F: traps 15 down to 0.
-  t[0xE0] = OpcodeInfo{"JMP", O::none, true, 7, 0}; // always jumps, 7 cycles
+  t[0xE0] = OpcodeInfo{"JMP", O::none, true, 7, 0};  // always jumps, 7 cycles
   t[0xE1] = jump("JN", O::none, 5);
   t[0xE2] = jump("JZ", O::none, 5);
   t[0xE3] = jump("JC", O::none, 5);
@@ -164,14 +162,12 @@ constexpr std::array<OpcodeInfo, 256> build_table() {
   t[0xE5] = jump("JPZ", O::none, 5);
   t[0xE6] = jump("JNZ", O::none, 5);
   t[0xE7] = jump("JNC", O::none, 5);
-  for (int opcode = 0xE8; opcode <= 0xFF; ++opcode)
-    t[opcode] = op("TRAP", O::trap, 14);
+  for (int opcode = 0xE8; opcode <= 0xFF; ++opcode) t[opcode] = op("TRAP", O::trap, 14);
   return t;
 }
 
-} // namespace opcode_map_detail
+}  // namespace opcode_map_detail
 
-inline constexpr std::array<OpcodeInfo, 256> OPCODE_MAP =
-    opcode_map_detail::build_table();
+inline constexpr std::array<OpcodeInfo, 256> OPCODE_MAP = opcode_map_detail::build_table();
 
-} // namespace vantor
+}  // namespace vantor

@@ -12,40 +12,40 @@ namespace vantor {
 // Operand forms, named by their assembler text.  The comment gives the
 // operand bytes that follow the opcode, in order.
 enum class Operands : uint8_t {
-  none,        // (nothing)
-  a,           // A                      -
-  b,           // B                      -
-  reg,         // Rn                     n
-  st,          // ST (PUSH ST / POP ST)  -
-  reg_a,       // Rn,A                   n
-  imm_a,       // %n,A                   n
-  reg_b,       // Rn,B                   n
-  reg_reg,     // Rn,Rn                  source, destination
-  imm_b,       // %n,B                   n
-  b_a,         // B,A                    -
-  imm_reg,     // %n,Rn                  n, destination
-  a_b,         // A,B                    -
-  a_reg,       // A,Rn                   n
-  b_reg,       // B,Rn                   n
-  port_a,      // Pn,A                   p
-  port_b,      // Pn,B                   p
-  a_port,      // A,Pn                   p
-  b_port,      // B,Pn                   p
-  imm_port,    // %n,Pn                  n, p
-  imm16_reg,   // %>nnnn,Rn              high, low, r
-  imm16_b_reg, // %>nnnn(B),Rn           high, low, r
-  direct,      // @nnnn                  high, low
-  indirect,    // *Rn                    n
-  indexed,     // @nnnn(B)               high, low
-  trap,        // TRAP number, part of the opcode
+  none,         // (nothing)
+  a,            // A                      -
+  b,            // B                      -
+  reg,          // Rn                     n
+  st,           // ST (PUSH ST / POP ST)  -
+  reg_a,        // Rn,A                   n
+  imm_a,        // %n,A                   n
+  reg_b,        // Rn,B                   n
+  reg_reg,      // Rn,Rn                  source, destination
+  imm_b,        // %n,B                   n
+  b_a,          // B,A                    -
+  imm_reg,      // %n,Rn                  n, destination
+  a_b,          // A,B                    -
+  a_reg,        // A,Rn                   n
+  b_reg,        // B,Rn                   n
+  port_a,       // Pn,A                   p
+  port_b,       // Pn,B                   p
+  a_port,       // A,Pn                   p
+  b_port,       // B,Pn                   p
+  imm_port,     // %n,Pn                  n, p
+  imm16_reg,    // %>nnnn,Rn              high, low, r
+  imm16_b_reg,  // %>nnnn(B),Rn           high, low, r
+  direct,       // @nnnn                  high, low
+  indirect,     // *Rn                    n
+  indexed,      // @nnnn(B)               high, low
+  trap,         // TRAP number, part of the opcode
 };
 
 struct OpcodeInfo {
-  const char *mnemonic; // nullptr for an unimplemented opcode
+  const char* mnemonic;  // nullptr for an unimplemented opcode
   Operands operands;
-  bool relative;       // a jump offset byte follows the other operands
-  uint8_t cycles;      // base cycles
-  uint8_t taken_extra; // added when a jump is taken (2 or 0)
+  bool relative;        // a jump offset byte follows the other operands
+  uint8_t cycles;       // base cycles
+  uint8_t taken_extra;  // added when a jump is taken (2 or 0)
 };
 
 constexpr int32_t UNIMPLEMENTED_OPCODE_CYCLES = 32;
@@ -54,48 +54,47 @@ constexpr int32_t UNIMPLEMENTED_OPCODE_CYCLES = 32;
 constexpr int32_t operand_byte_count(Operands form) {
   switch (form) {
     using enum Operands;
-  case none:
-  case a:
-  case b:
-  case st:
-  case b_a:
-  case a_b:
-  case trap:
-    return 0;
-  case reg:
-  case reg_a:
-  case imm_a:
-  case reg_b:
-  case imm_b:
-  case a_reg:
-  case b_reg:
-  case port_a:
-  case port_b:
-  case a_port:
-  case b_port:
-  case indirect:
-    return 1;
-  case reg_reg:
-  case imm_reg:
-  case imm_port:
-  case direct:
-  case indexed:
-    return 2;
-  case imm16_reg:
-  case imm16_b_reg:
-    return 3;
+    case none:
+    case a:
+    case b:
+    case st:
+    case b_a:
+    case a_b:
+    case trap:
+      return 0;
+    case reg:
+    case reg_a:
+    case imm_a:
+    case reg_b:
+    case imm_b:
+    case a_reg:
+    case b_reg:
+    case port_a:
+    case port_b:
+    case a_port:
+    case b_port:
+    case indirect:
+      return 1;
+    case reg_reg:
+    case imm_reg:
+    case imm_port:
+    case direct:
+    case indexed:
+      return 2;
+    case imm16_reg:
+    case imm16_b_reg:
+      return 3;
   }
   return 0;
 }
 
 // Total instruction length in bytes, opcode included.
-constexpr int32_t instruction_length(const OpcodeInfo &info) {
-  if (info.mnemonic == nullptr)
-    return 1;
+constexpr int32_t instruction_length(const OpcodeInfo& info) {
+  if (info.mnemonic == nullptr) return 1;
   return 1 + operand_byte_count(info.operands) + (info.relative ? 1 : 0);
 }
 
 // The table, indexed by opcode.
-const std::array<OpcodeInfo, 256> &opcode_table();
+const std::array<OpcodeInfo, 256>& opcode_table();
 
-} // namespace vantor
+}  // namespace vantor

@@ -22,8 +22,8 @@ namespace {
 // fire at most once per instruction.  Blink and co-processor fire strictly
 // above their period; scanline, frame and line phase at or above.  Timer 1
 // comes after these, in timer_advance.
-void clock_events(Machine &m, int32_t cycles) {
-  MachineClock &clock = m.clock;
+void clock_events(Machine& m, int32_t cycles) {
+  MachineClock& clock = m.clock;
 
   clock.blink_cycles = wrapping_add(clock.blink_cycles, cycles);
   if (clock.blink_cycles > BLINK_PERIOD) {
@@ -35,7 +35,7 @@ void clock_events(Machine &m, int32_t cycles) {
   if (clock.coprocessor_cycles > COPROCESSOR_PERIOD) {
     clock.coprocessor_cycles -= COPROCESSOR_PERIOD;
     coprocessor_tick(m);
-    check_fetch_window(m); // it reaches the host, which reaches anything
+    check_fetch_window(m);  // it reaches the host, which reaches anything
   }
 
   clock.scanline_cycles = wrapping_add(clock.scanline_cycles, cycles);
@@ -56,23 +56,20 @@ void clock_events(Machine &m, int32_t cycles) {
 // clock_events' tests would come out differently: until then, adding them
 // one instruction at a time or all at once gives the same counters, and
 // the line-phase bit keeps its value.  At least 1.
-int64_t cycles_before_next_event(const MachineClock &clock) {
+int64_t cycles_before_next_event(const MachineClock& clock) {
   int64_t room = int64_t{BLINK_PERIOD} + 1 - clock.blink_cycles;
-  room = std::min(room,
-                  int64_t{COPROCESSOR_PERIOD} + 1 - clock.coprocessor_cycles);
+  room = std::min(room, int64_t{COPROCESSOR_PERIOD} + 1 - clock.coprocessor_cycles);
   // The line-phase bit comes on 100 cycles into the line; the line ends at 420.
-  const int64_t line_event = clock.scanline_cycles < LINE_PHASE_THRESHOLD
-                                 ? LINE_PHASE_THRESHOLD
-                                 : SCANLINE_PERIOD;
+  const int64_t line_event =
+      clock.scanline_cycles < LINE_PHASE_THRESHOLD ? LINE_PHASE_THRESHOLD : SCANLINE_PERIOD;
   room = std::min(room, line_event - clock.scanline_cycles);
   // A scanline number still at the frame's end presents again right away.
-  if (clock.scanline >= SCANLINES_PER_FRAME)
-    room = 1;
+  if (clock.scanline >= SCANLINES_PER_FRAME) room = 1;
   return std::max<int64_t>(room, 1);
 }
 
 // The line-phase bit clock_events sets for the counters as they stand.
-int32_t line_phase_bit(const MachineClock &clock) {
+int32_t line_phase_bit(const MachineClock& clock) {
   return clock.scanline_cycles >= LINE_PHASE_THRESHOLD ? LINE_PHASE_BIT : 0;
 }
 
@@ -89,9 +86,9 @@ int32_t line_phase_bit(const MachineClock &clock) {
 // looks at the machine: one sample (run_cycles) or a whole buffer of them
 // (run_samples).
 class Run {
-public:
-  explicit Run(Machine &m) : m_(m), status_(m.video.video_registers[STATUS]) {
-    check_fetch_window(m); // the caller may have changed the memory map
+ public:
+  explicit Run(Machine& m) : m_(m), status_(m.video.video_registers[STATUS]) {
+    check_fetch_window(m);  // the caller may have changed the memory map
     room_ = cycles_before_next_event(m.clock);
     line_phase_ = line_phase_bit(m.clock);
   }
@@ -119,9 +116,8 @@ public:
 
   // No event is due: the counters only need the cycles added.
   void finish() {
-    if (deferred_ == 0)
-      return;
-    MachineClock &clock = m_.clock;
+    if (deferred_ == 0) return;
+    MachineClock& clock = m_.clock;
     const int32_t cycles = static_cast<int32_t>(deferred_);
     clock.blink_cycles = wrapping_add(clock.blink_cycles, cycles);
     clock.coprocessor_cycles = wrapping_add(clock.coprocessor_cycles, cycles);
@@ -129,18 +125,18 @@ public:
     deferred_ = 0;
   }
 
-private:
-  Machine &m_;
-  const int32_t &status_;
-  int64_t deferred_ = 0; // cycles run but not yet given to clock_events
+ private:
+  Machine& m_;
+  const int32_t& status_;
+  int64_t deferred_ = 0;  // cycles run but not yet given to clock_events
   int64_t room_ = 0;
   int32_t line_phase_ = 0;
 };
 
 // Cycles already run beyond earlier samples are spent first; the speaker
 // is sampled once that sample's cycles have run.
-uint8_t sample(Machine &m, Run &run, int32_t cycles) {
-  SpeakerStream &speaker = m.speaker;
+uint8_t sample(Machine& m, Run& run, int32_t cycles) {
+  SpeakerStream& speaker = m.speaker;
   if (speaker.cycle_surplus >= cycles) {
     speaker.cycle_surplus -= cycles;
   } else {
@@ -152,15 +148,15 @@ uint8_t sample(Machine &m, Run &run, int32_t cycles) {
 
 // The clock events of one instruction, then timer 1: what one step of the
 // run loop does with the instruction's cycles, counters updated at once.
-void advance_clock(Machine &m, int32_t cycles) {
+void advance_clock(Machine& m, int32_t cycles) {
   clock_events(m, cycles);
   timer_advance(m, cycles);
 }
 
-} // namespace
+}  // namespace
 
 // Aligned for the same reason as the instruction handlers.
-[[gnu::aligned(64)]] int32_t run_cycles(Machine &m, int32_t n) {
+[[gnu::aligned(64)]] int32_t run_cycles(Machine& m, int32_t n) {
   Run run(m);
   const int64_t total = run.cycles(n);
   run.finish();
@@ -169,31 +165,26 @@ void advance_clock(Machine &m, int32_t cycles) {
 
 // One step on its own, for callers that stop after every instruction:
 // the same as a run of one instruction.
-int32_t run_one_instruction(Machine &m) {
-  return static_cast<int32_t>(run_cycles(m, 1) + 1);
-}
+int32_t run_one_instruction(Machine& m) { return static_cast<int32_t>(run_cycles(m, 1) + 1); }
 
-void clock_instruction(Machine &m, int32_t cycles) { advance_clock(m, cycles); }
+void clock_instruction(Machine& m, int32_t cycles) { advance_clock(m, cycles); }
 
 int32_t cycles_per_sample(int32_t frequency) {
-  const int64_t cycles =
-      static_cast<int64_t>(frequency) * 1000 / SPEAKER_SAMPLE_RATE;
+  const int64_t cycles = static_cast<int64_t>(frequency) * 1000 / SPEAKER_SAMPLE_RATE;
   return cycles > 0 ? static_cast<int32_t>(cycles) : 0;
 }
 
-uint8_t run_sample(Machine &m, int32_t cycles) {
+uint8_t run_sample(Machine& m, int32_t cycles) {
   Run run(m);
   const uint8_t level = sample(m, run, cycles);
   run.finish();
   return level;
 }
 
-[[gnu::aligned(64)]] void run_samples(Machine &m, int32_t cycles,
-                                      uint8_t *samples, int32_t count) {
+[[gnu::aligned(64)]] void run_samples(Machine& m, int32_t cycles, uint8_t* samples, int32_t count) {
   Run run(m);
-  for (int32_t i = 0; i < count; ++i)
-    samples[i] = sample(m, run, cycles);
+  for (int32_t i = 0; i < count; ++i) samples[i] = sample(m, run, cycles);
   run.finish();
 }
 
-} // namespace vantor
+}  // namespace vantor
