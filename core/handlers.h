@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "core/control_handlers.h"
 #include "core/cpu_internal.h"
 #include "core/opcode_table.h"
 #include "core/operations.h"
@@ -178,21 +179,5 @@ template <class In, Condition condition>
   const bool taken = condition(m.cpu.st);
   return jump_relative(m, d, in.next(m), taken);
 }
-
-// Row 0, the traps and the default entry (control_handlers.cpp).  They
-// take no operand bytes, so one handler serves both operand sources.
-[[gnu::aligned(64)]] int32_t op_nop(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_idle(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_eint(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_dint(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_setc(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_pop_st(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_stsp(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_rets(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_reti(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_ldsp(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_push_st(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_trap(Machine& m, const Dispatch& d, const uint8_t* bytes);
-[[gnu::aligned(64)]] int32_t op_unimplemented(Machine& m, const Dispatch& d, const uint8_t* bytes);
 
 }  // namespace vantor

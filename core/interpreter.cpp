@@ -7,6 +7,8 @@
 // Any other instruction goes through execute_through_bus.
 #include "core/interpreter.h"
 
+#include <algorithm>
+
 #include "core/cpu.h"
 #include "core/handler_choice.h"
 #include "core/run_loop.h"
@@ -15,6 +17,35 @@
 namespace vantor {
 
 namespace {
+
+// Whether an instruction keeps to the register file: no bus access, so
+// nothing in the peripheral file (STATUS, the interrupt flags and enables
+// of P0) can change, and st's I bit stays as it was or is cleared.  After
+// one, no interrupt can have become pending and STATUS is as it was, so the
+// checks for them are skipped.  The bus is reached by the port and memory
+// forms, by the video memory loads, and by the returns and traps, which
+// read their target through it; EINT, POP ST and RETI may set I.
+constexpr bool keeps_to_registers(int32_t opcode) {
+  const OpcodeInfo& info = OPCODE_MAP[opcode];
+  if (info.mnemonic == nullptr) return true;  // changes nothing but pc
+  switch (info.operands) {
+    case Operands::port_a:
+    case Operands::port_b:
+    case Operands::a_port:
+    case Operands::b_port:
+    case Operands::imm_port:
+    case Operands::direct:
+    case Operands::indirect:
+    case Operands::indexed:
+    case Operands::st:
+    case Operands::trap:
+      return false;
+    default:
+      break;
+  }
+  const std::string_view mnemonic = info.mnemonic;
+  return mnemonic != "VLD" && mnemonic != "EINT" && mnemonic != "RETS" && mnemonic != "RETI";
+}
 
 // One opcode read from the window: pc moves past the instruction, then the
 // handler the opcode table gives it runs on the bytes after the opcode.
@@ -52,58 +83,114 @@ template <int32_t opcode>
 
 // Aligned: entered once per stretch, but its loop is the hottest code of
 // the machine.
-[[gnu::aligned(64)]] Stretch run_stretch(Machine& m, int64_t limit, int32_t line_phase) {
+[[gnu::aligned(64)]] void run_stretch(Machine& m, Stretch& stretch) {
 #define VANTOR_LABEL_ADDRESS(h, l) &&opcode_##h##l,
   static const void* const labels[256] = {VANTOR_OPCODES(VANTOR_LABEL_ADDRESS)};
 #undef VANTOR_LABEL_ADDRESS
 
   CpuState& cpu = m.cpu;
   const int32_t& status = m.video.video_registers[STATUS];
-  int64_t ran = 0;
+  const int32_t line_phase = stretch.line_phase;
+  const int64_t event_due = stretch.event_due;
+  SampleTaker samples = stretch.samples;
+  int64_t time = stretch.time;
+  // Where an instruction that keeps to the registers must take the full
+  // look after it: a clock event or a sample due, or 0 when the full look
+  // is owed anyway (at the start, and after timer 1 raised its flag).
+  int64_t limit = 0;
   int32_t result = 0;
   uint16_t pc = 0;
   const uint8_t* code = nullptr;
+  // The fetch window, held here: only a bus access can change it, and
+  // every instruction that makes one is followed by the full look, which
+  // takes the window again.  window_room is how many addresses from its
+  // first hold a whole instruction.
+  const uint8_t* window_data = nullptr;
+  uint32_t window_first = 0;
+  uint32_t window_room = 0;
+
+  // clang-format off
+
+#define VANTOR_TAKE_WINDOW                                                              \
+  {                                                                                     \
+    const ReadWindow& window = cpu.fetch.current;                                       \
+    window_data = window.data;                                                          \
+    window_first = window.first;                                                        \
+    window_room = window.size >= LONGEST_INSTRUCTION                                    \
+                      ? window.size - (LONGEST_INSTRUCTION - 1) : 0;                    \
+  }
 
 // The next instruction: wholly inside the window, to its opcode's body;
 // otherwise through the bus.
-#define VANTOR_DISPATCH                                                        \
-  {                                                                            \
-    pc = cpu.pc;                                                               \
-    const ReadWindow& window = cpu.fetch.current;                              \
-    const uint32_t offset = static_cast<uint32_t>(pc) - window.first;          \
-    if (offset >= window.size || window.size - offset < LONGEST_INSTRUCTION) { \
-      result = execute_through_bus(m);                                         \
-      goto account;                                                            \
-    }                                                                          \
-    code = window.data + offset;                                               \
-    goto* labels[code[0]];                                                     \
+#define VANTOR_DISPATCH                                                                 \
+  {                                                                                     \
+    pc = cpu.pc;                                                                        \
+    const uint32_t offset = static_cast<uint32_t>(pc) - window_first; /* wraps below */ \
+    if (offset >= window_room) {                                                        \
+      result = execute_through_bus(m);                                                  \
+      goto full_look;                                                                   \
+    }                                                                                   \
+    code = window_data + offset;                                                        \
+    goto* labels[code[0]];                                                              \
   }
 
-// After an instruction: its cycles (an unimplemented opcode counts 32), the
-// interrupt check, the end of the stretch, else timer 1 and the next one.
-#define VANTOR_ACCOUNT                                                                        \
-  {                                                                                           \
-    int32_t cycles = result;                                                                  \
-    if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;                                     \
-    if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;              \
-    ran += cycles;                                                                            \
-    if (ran >= limit || (status & LINE_PHASE_BIT) != line_phase) return Stretch{ran, cycles}; \
-    timer_advance(m, cycles);                                                                 \
-    VANTOR_DISPATCH                                                                           \
+// Timer 1 after an instruction; when it raises its flag, the interrupt
+// check is owed after the next one.
+#define VANTOR_TIMER(cycles)                                                            \
+  if (timer_advance(m, cycles)) limit = 0;
+
+// After an instruction that keeps to the registers: its cycles (an
+// unimplemented opcode counts 32), then timer 1 and the next instruction,
+// unless the full look is due.
+#define VANTOR_QUICK_LOOK                                                               \
+  {                                                                                     \
+    const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;           \
+    if (time + cycles >= limit) goto full_look;                                         \
+    time += cycles;                                                                     \
+    VANTOR_TIMER(cycles)                                                                \
+    VANTOR_DISPATCH                                                                     \
   }
 
+#define VANTOR_BODY(h, l)                                                               \
+  opcode_##h##l:                                                                        \
+    result = run_in_window<0x##h##l>(m, pc, code + 1);                                  \
+    if constexpr (keeps_to_registers(0x##h##l)) VANTOR_QUICK_LOOK                       \
+    goto full_look;
+
+  // clang-format on
+
+  VANTOR_TAKE_WINDOW
   VANTOR_DISPATCH
 
-account:
-  VANTOR_ACCOUNT
+// After any other instruction: its cycles, the interrupt check, the
+// samples now due, the end of the stretch, else timer 1 and the next one.
+full_look : {
+  int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;
+  if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
+  time += cycles;
+  if (time >= std::min(event_due, samples.due) || (status & LINE_PHASE_BIT) != line_phase) {
+    if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase ||
+        !take_samples(m, samples, time)) {
+      finish_instruction(cpu, result);
+      stretch.time = time;
+      stretch.samples = samples;
+      stretch.last_cycles = cycles;
+      return;
+    }
+  }
+  limit = std::min(event_due, samples.due);
+  VANTOR_TIMER(cycles)
+  VANTOR_TAKE_WINDOW
+  VANTOR_DISPATCH
+}
 
-#define VANTOR_BODY(h, l)                                                                     \
-  opcode_##h##l : result = finish_instruction(cpu, run_in_window<0x##h##l>(m, pc, code + 1)); \
-  VANTOR_ACCOUNT
   VANTOR_OPCODES(VANTOR_BODY)
+
 #undef VANTOR_BODY
-#undef VANTOR_ACCOUNT
+#undef VANTOR_QUICK_LOOK
+#undef VANTOR_TIMER
 #undef VANTOR_DISPATCH
+#undef VANTOR_TAKE_WINDOW
 }
 
 #pragma GCC diagnostic pop

@@ -93,16 +93,18 @@ class Run {
     line_phase_ = line_phase_bit(m.clock);
   }
 
-  // Instructions until at least n cycles have passed; returns how many ran.
-  // The interpreter runs stretches that end where n is reached or where a
+  // Instructions until the last of `samples` has been taken; returns the
+  // cycles they took.  The interpreter runs stretches that end where a
   // clock event is due; only then are the events given their cycles.
-  int64_t cycles(int32_t n) {
-    int64_t total = 0;
-    while (total < n) {
-      const int64_t limit = std::min<int64_t>(n - total, room_ - deferred_);
-      const Stretch stretch = run_stretch(m_, limit, line_phase_);
-      total += stretch.cycles;
-      deferred_ += stretch.cycles;
+  int64_t take(SampleTaker& samples) {
+    int64_t time = 0;
+    if (!take_samples(m_, samples, time)) return time;
+    for (;;) {
+      Stretch stretch{time, time + room_ - deferred_, line_phase_, samples, 0};
+      run_stretch(m_, stretch);
+      deferred_ += stretch.time - time;
+      time = stretch.time;
+      samples = stretch.samples;
       if (deferred_ >= room_ || (status_ & LINE_PHASE_BIT) != line_phase_) {
         clock_events(m_, static_cast<int32_t>(deferred_));
         deferred_ = 0;
@@ -110,8 +112,8 @@ class Run {
         line_phase_ = line_phase_bit(m_.clock);
       }
       timer_advance(m_, stretch.last_cycles);
+      if (!take_samples(m_, samples, time)) return time;
     }
-    return total;
   }
 
   // No event is due: the counters only need the cycles added.
@@ -133,17 +135,16 @@ class Run {
   int32_t line_phase_ = 0;
 };
 
-// Cycles already run beyond earlier samples are spent first; the speaker
-// is sampled once that sample's cycles have run.
-uint8_t sample(Machine& m, Run& run, int32_t cycles) {
+// `count` samples of `cycles` each into out.  Cycles already run beyond
+// earlier samples are spent first: each sample is taken once its cycles
+// have run, and the cycles run beyond the last are the new surplus.
+void run_speaker_samples(Machine& m, int32_t cycles, uint8_t* out, int32_t count) {
   SpeakerStream& speaker = m.speaker;
-  if (speaker.cycle_surplus >= cycles) {
-    speaker.cycle_surplus -= cycles;
-  } else {
-    const int32_t owed = cycles - speaker.cycle_surplus;
-    speaker.cycle_surplus = static_cast<int32_t>(run.cycles(owed) - owed);
-  }
-  return (m.peripheral.ports[6] & SPEAKER_BIT) ? SAMPLE_HIGH : SAMPLE_REST;
+  SampleTaker samples{out, out + count, int64_t{cycles} - speaker.cycle_surplus, cycles};
+  Run run(m);
+  const int64_t time = run.take(samples);
+  run.finish();
+  speaker.cycle_surplus = static_cast<int32_t>(time - (samples.due - cycles));
 }
 
 // The clock events of one instruction, then timer 1: what one step of the
@@ -155,10 +156,11 @@ void advance_clock(Machine& m, int32_t cycles) {
 
 }  // namespace
 
-// Aligned for the same reason as the instruction handlers.
-[[gnu::aligned(64)]] int32_t run_cycles(Machine& m, int32_t n) {
+int32_t run_cycles(Machine& m, int32_t n) {
+  uint8_t unused = 0;
+  SampleTaker end{&unused, &unused + 1, n, n};
   Run run(m);
-  const int64_t total = run.cycles(n);
+  const int64_t total = run.take(end);
   run.finish();
   return static_cast<int32_t>(total - n);
 }
@@ -175,16 +177,13 @@ int32_t cycles_per_sample(int32_t frequency) {
 }
 
 uint8_t run_sample(Machine& m, int32_t cycles) {
-  Run run(m);
-  const uint8_t level = sample(m, run, cycles);
-  run.finish();
+  uint8_t level = 0;
+  run_speaker_samples(m, cycles, &level, 1);
   return level;
 }
 
-[[gnu::aligned(64)]] void run_samples(Machine& m, int32_t cycles, uint8_t* samples, int32_t count) {
-  Run run(m);
-  for (int32_t i = 0; i < count; ++i) samples[i] = sample(m, run, cycles);
-  run.finish();
+void run_samples(Machine& m, int32_t cycles, uint8_t* samples, int32_t count) {
+  run_speaker_samples(m, cycles, samples, count);
 }
 
 }  // namespace vantor
