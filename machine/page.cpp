@@ -33,8 +33,11 @@ void recompute_page(Machine& m) {
       page += disk_drive_present(m) ? 4 : 6;
     }
   }
+  // The CPU may be reading instructions from the old bank.  The same word
+  // again (a write of the speaker bit in P6, say) leaves the map as it was.
+  if (page == m.memory.page) return;
   m.memory.page = page;
-  close_fetch_window(m);  // the CPU may be reading instructions from the old bank
+  close_fetch_window(m);
 }
 
 }  // namespace vantor
