@@ -122,11 +122,20 @@ inline uint16_t read_vector(Machine& m, uint16_t address) {
 
 inline int32_t carry_bit(const CpuState& cpu) { return (cpu.st & ST_C) ? 1 : 0; }
 
+// N and Z for every result byte: N is bit 7, Z a zero byte.  A table
+// load is cheaper than working them out after every instruction.
+inline constexpr std::array<uint8_t, 256> NZ_FLAGS = [] {
+  std::array<uint8_t, 256> flags{};
+  for (int32_t result = 0; result < 256; ++result) {
+    flags[result] = static_cast<uint8_t>(((result & 0x80) ? ST_N : 0) | (result == 0 ? ST_Z : 0));
+  }
+  return flags;
+}();
+
 // Rewrites C, N and Z; I and bits 3-0 are kept.  carry is ST_C or 0, N and
 // Z come from the result byte.
 inline void set_flags(CpuState& cpu, int32_t carry, uint8_t result) {
-  const int32_t nz = ((result & 0x80) ? ST_N : 0) | (result == 0 ? ST_Z : 0);
-  cpu.st = (cpu.st & ~ST_CNZ) | carry | nz;
+  cpu.st = (cpu.st & ~ST_CNZ) | carry | NZ_FLAGS[result];
 }
 
 // Moves, logic, tests, pushes and pops: C = 0, N and Z from the byte.
