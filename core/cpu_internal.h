@@ -74,7 +74,15 @@ inline uint8_t fetch_byte(Machine& m) {
 inline uint8_t read_operand(Machine& m, uint16_t address) {
   const ReadWindow& window = m.cpu.fetch.current;
   const uint32_t offset = static_cast<uint32_t>(address) - window.first;
-  return offset < window.size ? window.data[offset] : read_byte(m, address);
+  if (offset < window.size) return window.data[offset];
+  m.cpu.peripheral_access |= in_peripheral_file(address);
+  return read_byte(m, address);
+}
+
+// A data write made by an instruction.
+inline void write_operand(Machine& m, uint16_t address, uint8_t value) {
+  m.cpu.peripheral_access |= in_peripheral_file(address);
+  write_byte(m, address, value);
 }
 
 // A 16-bit operand, high byte first.

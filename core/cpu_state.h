@@ -36,6 +36,11 @@ struct CpuState {
   uint8_t registers[128] = {};  // A is R0, B is R1
   int32_t instruction_cycles = 0;
   FetchWindow fetch;
+  // Set when a memory-operand instruction reached the peripheral file
+  // (0x0100-0x01FF), whose devices may then have changed what the run loop
+  // watches: STATUS, the interrupt flags and enables, timer 1, the bank
+  // select.  The run loop clears it.  Not machine state.
+  bool peripheral_access = false;
 };
 
 // The run loop's cycle accumulators and timer 1.  All nine fields are stored

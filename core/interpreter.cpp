@@ -18,33 +18,44 @@ namespace vantor {
 
 namespace {
 
-// Whether an instruction keeps to the register file: no bus access, so
-// nothing in the peripheral file (STATUS, the interrupt flags and enables
-// of P0) can change, and st's I bit stays as it was or is cleared.  After
-// one, no interrupt can have become pending and STATUS is as it was, so the
-// checks for them are skipped.  The bus is reached by the port and memory
-// forms, by the video memory loads, and by the returns and traps, which
-// read their target through it; EINT, POP ST and RETI may set I.
-constexpr bool keeps_to_registers(int32_t opcode) {
+// What the run loop must look at after an instruction, by opcode.
+//
+// registers: the instruction keeps to the register file and memory outside
+//   the peripheral file, so nothing the run loop watches can have changed:
+//   no device has run (STATUS, the interrupt flags, timer 1 and the bank
+//   select are as they were), and st's I bit is as it was or cleared, so
+//   no interrupt can have become pending.  Only the cycles are counted.
+//   A trap reads its vector from 0xFFD0-0xFFFF, outside the ports.
+// ports_if_reached: a memory-operand instruction, or a return, which reads
+//   the byte at its address; the full look only if that address was in
+//   the peripheral file (CpuState::peripheral_access).
+// full: the port forms, the video memory loads, and EINT, POP ST and RETI,
+//   which may set I.
+enum class Follow { registers, ports_if_reached, full };
+
+constexpr Follow follow_up(int32_t opcode) {
   const OpcodeInfo& info = OPCODE_MAP[opcode];
-  if (info.mnemonic == nullptr) return true;  // changes nothing but pc
+  if (info.mnemonic == nullptr) return Follow::registers;  // changes nothing but pc
+  const std::string_view mnemonic = info.mnemonic;
   switch (info.operands) {
     case Operands::port_a:
     case Operands::port_b:
     case Operands::a_port:
     case Operands::b_port:
     case Operands::imm_port:
+      return Follow::full;
     case Operands::direct:
     case Operands::indirect:
     case Operands::indexed:
+      return Follow::ports_if_reached;
     case Operands::st:
-    case Operands::trap:
-      return false;
+      return mnemonic == "POP" ? Follow::full : Follow::registers;
     default:
       break;
   }
-  const std::string_view mnemonic = info.mnemonic;
-  return mnemonic != "VLD" && mnemonic != "EINT" && mnemonic != "RETS" && mnemonic != "RETI";
+  if (mnemonic == "VLD" || mnemonic == "EINT" || mnemonic == "RETI") return Follow::full;
+  if (mnemonic == "RETS") return Follow::ports_if_reached;
+  return Follow::registers;
 }
 
 // One opcode read from the window: pc moves past the instruction, then the
@@ -95,9 +106,14 @@ template <int32_t opcode>
   SampleTaker samples = stretch.samples;
   int64_t time = stretch.time;
   // Where an instruction that keeps to the registers must take the full
-  // look after it: a clock event or a sample due, or 0 when the full look
-  // is owed anyway (at the start, and after timer 1 raised its flag).
+  // look after it: a clock event, a sample or timer 1's underflow due, or 0
+  // when the full look is owed anyway (at the start, and after timer 1
+  // raised its flag).
   int64_t limit = 0;
+  // Timer 1's count stands as of timer_time: the instructions since, all
+  // keeping to the registers, have their steps added when the full look
+  // comes or before an instruction that may reach the timer's ports.
+  int64_t timer_time = time;
   int32_t result = 0;
   uint16_t pc = 0;
   const uint8_t* code = nullptr;
@@ -127,6 +143,7 @@ template <int32_t opcode>
     pc = cpu.pc;                                                                        \
     const uint32_t offset = static_cast<uint32_t>(pc) - window_first; /* wraps below */ \
     if (offset >= window_room) {                                                        \
+      VANTOR_TIMER_CATCH_UP                                                             \
       result = execute_through_bus(m);                                                  \
       goto full_look;                                                                   \
     }                                                                                   \
@@ -134,28 +151,37 @@ template <int32_t opcode>
     goto* labels[code[0]];                                                              \
   }
 
-// Timer 1 after an instruction; when it raises its flag, the interrupt
-// check is owed after the next one.
-#define VANTOR_TIMER(cycles)                                                            \
-  if (timer_advance(m, cycles)) limit = 0;
-
 // After an instruction that keeps to the registers: its cycles (an
-// unimplemented opcode counts 32), then timer 1 and the next instruction,
-// unless the full look is due.
+// unimplemented opcode counts 32), then the next instruction, unless the
+// full look is due.
 #define VANTOR_QUICK_LOOK                                                               \
   {                                                                                     \
     const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;           \
     if (time + cycles >= limit) goto full_look;                                         \
     time += cycles;                                                                     \
-    VANTOR_TIMER(cycles)                                                                \
     VANTOR_DISPATCH                                                                     \
   }
 
+// Brings timer 1 up to the start of the instruction about to run.
+#define VANTOR_TIMER_CATCH_UP                                                           \
+  {                                                                                     \
+    timer_catch_up(m, time - timer_time);                                               \
+    timer_time = time;                                                                  \
+  }
+
+// An opcode's body: timer 1 brought up to date first if the instruction
+// may reach its ports, the instruction, then the look its kind needs.
 #define VANTOR_BODY(h, l)                                                               \
-  opcode_##h##l:                                                                        \
+  opcode_##h##l: {                                                                      \
+    constexpr Follow follow = follow_up(0x##h##l);                                      \
+    if constexpr (follow != Follow::registers) VANTOR_TIMER_CATCH_UP                    \
     result = run_in_window<0x##h##l>(m, pc, code + 1);                                  \
-    if constexpr (keeps_to_registers(0x##h##l)) VANTOR_QUICK_LOOK                       \
-    goto full_look;
+    if constexpr (follow == Follow::ports_if_reached) {                                 \
+      if (cpu.peripheral_access) goto full_look;                                        \
+    }                                                                                   \
+    if constexpr (follow != Follow::full) VANTOR_QUICK_LOOK                             \
+    goto full_look;                                                                     \
+  }
 
   // clang-format on
 
@@ -165,8 +191,10 @@ template <int32_t opcode>
 // After any other instruction: its cycles, the interrupt check, the
 // samples now due, the end of the stretch, else timer 1 and the next one.
 full_look : {
+  cpu.peripheral_access = false;
   int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;
   if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
+  VANTOR_TIMER_CATCH_UP  // up to this instruction, whose step comes below
   time += cycles;
   if (time >= std::min(event_due, samples.due) || (status & LINE_PHASE_BIT) != line_phase) {
     if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase ||
@@ -174,12 +202,15 @@ full_look : {
       finish_instruction(cpu, result);
       stretch.time = time;
       stretch.samples = samples;
-      stretch.last_cycles = cycles;
+      stretch.last_cycles = cycles;  // the caller gives timer 1 its step
       return;
     }
   }
-  limit = std::min(event_due, samples.due);
-  VANTOR_TIMER(cycles)
+  const bool timer_flag = timer_advance(m, cycles);
+  timer_time = time;
+  limit = timer_flag
+              ? 0
+              : std::min({event_due, samples.due, timer_underflow_time(m.clock, time)});
   VANTOR_TAKE_WINDOW
   VANTOR_DISPATCH
 }
@@ -188,7 +219,7 @@ full_look : {
 
 #undef VANTOR_BODY
 #undef VANTOR_QUICK_LOOK
-#undef VANTOR_TIMER
+#undef VANTOR_TIMER_CATCH_UP
 #undef VANTOR_DISPATCH
 #undef VANTOR_TAKE_WINDOW
 }

@@ -272,7 +272,7 @@ inline void op_lda(Machine& m, uint16_t, uint8_t v) { op_mov(m.cpu, v, reg_a(m.c
 
 inline void op_sta(Machine& m, uint16_t ea, uint8_t) {
   data_rule(m.cpu, reg_a(m.cpu));
-  write_byte(m, ea, reg_a(m.cpu));
+  write_operand(m, ea, reg_a(m.cpu));
 }
 
 inline void op_br(Machine& m, uint16_t ea, uint8_t) { m.cpu.pc = ea; }

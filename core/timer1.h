@@ -36,4 +36,24 @@ inline bool timer_advance(Machine& m, int32_t cycles) {
   return false;
 }
 
+// Timer 1 over instructions that neither underflow it nor reach its ports,
+// `cycles` in all: their steps added up in one.
+inline void timer_catch_up(Machine& m, int64_t cycles) {
+  MachineClock& clock = m.clock;
+  if (clock.timer_running != 1) return;
+  const uint32_t units = static_cast<uint32_t>(cycles) * TIMER_UNITS_PER_CYCLE;
+  clock.timer_count = static_cast<int32_t>(static_cast<uint32_t>(clock.timer_count) - units);
+}
+
+// When, counting from `time` with the count as it stands, the timer will
+// underflow: the instruction whose step brings the run's cycles to this
+// time or past it underflows it.  `time` itself when the next step
+// underflows whatever its cycles (a negative count); INT64_MAX for a
+// stopped timer that never will.
+inline int64_t timer_underflow_time(const MachineClock& clock, int64_t time) {
+  if (clock.timer_count < 0) return time;
+  if (clock.timer_running != 1) return INT64_MAX;
+  return time + int64_t{clock.timer_count} / TIMER_UNITS_PER_CYCLE + 1;
+}
+
 }  // namespace vantor

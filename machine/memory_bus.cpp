@@ -147,8 +147,6 @@ ReadLocation read_location(Machine& m, uint16_t address) {
   }
 }
 
-bool in_peripheral_file(uint16_t address) { return address >= 0x0100 && address < 0x0200; }
-
 template <bool Extended>
 uint8_t bus_read(Machine& m, uint16_t address) {
   if (in_peripheral_file(address)) return port_read(m, static_cast<uint8_t>(address));

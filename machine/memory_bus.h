@@ -34,6 +34,9 @@ inline MemoryMapInputs memory_map_inputs(const Machine& m) {
                          {m.config.diskdrive[0], m.config.diskdrive[1]}};
 }
 
+// 0x0100-0x01FF, the ports P0-P255: reads and writes there act on devices.
+inline bool in_peripheral_file(uint16_t address) { return (address >> 8) == 0x01; }
+
 inline bool disk_drive_present(const Machine& m) {
   return m.config.diskdrive[0] != 0 || m.config.diskdrive[1] != 0;
 }
