@@ -114,6 +114,7 @@ template <int32_t opcode>
   // keeping to the registers, have their steps added when the full look
   // comes or before an instruction that may reach the timer's ports.
   int64_t timer_time = time;
+  int64_t timer_due = time;  // when it underflows; taken again by every full look
   int32_t result = 0;
   uint16_t pc = 0;
   const uint8_t* code = nullptr;
@@ -157,9 +158,22 @@ template <int32_t opcode>
 #define VANTOR_QUICK_LOOK                                                               \
   {                                                                                     \
     const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;           \
-    if (time + cycles >= limit) goto full_look;                                         \
+    if (time + cycles >= limit) goto limit_reached;                                     \
     time += cycles;                                                                     \
     VANTOR_DISPATCH                                                                     \
+  }
+
+// The end of the stretch after an instruction of `cycles`: timer 1 brought
+// up to its start (the caller gives it the instruction's step), and what
+// the caller needs written back.
+#define VANTOR_END_STRETCH(cycles)                                                      \
+  {                                                                                     \
+    timer_catch_up(m, time - (cycles) - timer_time);                                    \
+    finish_instruction(cpu, result);                                                    \
+    stretch.time = time;                                                                \
+    stretch.samples = samples;                                                          \
+    stretch.last_cycles = (cycles);                                                     \
+    return;                                                                             \
   }
 
 // Brings timer 1 up to the start of the instruction about to run.
@@ -188,6 +202,19 @@ template <int32_t opcode>
   VANTOR_TAKE_WINDOW
   VANTOR_DISPATCH
 
+// After an instruction that keeps to the registers, when its cycles reach
+// the limit.  With only samples due (the common case, every 55 cycles) they
+// are taken here; anything else takes the full look.
+limit_reached : {
+  const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;
+  const int64_t after = time + cycles;
+  if (limit == 0 || after >= event_due || after >= timer_due) goto full_look;
+  time = after;
+  if (!take_samples(m, samples, time)) VANTOR_END_STRETCH(cycles)
+  limit = std::min({event_due, samples.due, timer_due});
+  VANTOR_DISPATCH
+}
+
 // After any other instruction: its cycles, the interrupt check, the
 // samples now due, the end of the stretch, else timer 1 and the next one.
 full_look : {
@@ -196,21 +223,14 @@ full_look : {
   if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
   VANTOR_TIMER_CATCH_UP  // up to this instruction, whose step comes below
   time += cycles;
-  if (time >= std::min(event_due, samples.due) || (status & LINE_PHASE_BIT) != line_phase) {
-    if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase ||
-        !take_samples(m, samples, time)) {
-      finish_instruction(cpu, result);
-      stretch.time = time;
-      stretch.samples = samples;
-      stretch.last_cycles = cycles;  // the caller gives timer 1 its step
-      return;
-    }
+  if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase ||
+      !take_samples(m, samples, time)) {
+    VANTOR_END_STRETCH(cycles)
   }
   const bool timer_flag = timer_advance(m, cycles);
   timer_time = time;
-  limit = timer_flag
-              ? 0
-              : std::min({event_due, samples.due, timer_underflow_time(m.clock, time)});
+  timer_due = timer_underflow_time(m.clock, time);
+  limit = timer_flag ? 0 : std::min({event_due, samples.due, timer_due});
   VANTOR_TAKE_WINDOW
   VANTOR_DISPATCH
 }
@@ -219,6 +239,7 @@ full_look : {
 
 #undef VANTOR_BODY
 #undef VANTOR_QUICK_LOOK
+#undef VANTOR_END_STRETCH
 #undef VANTOR_TIMER_CATCH_UP
 #undef VANTOR_DISPATCH
 #undef VANTOR_TAKE_WINDOW
