@@ -16,6 +16,7 @@
 #include "tests/video/vram_port.h"
 #include "video/palette.h"
 #include "video/renderer.h"
+#include "video/scanline_memo.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ double us_per_frame(void (*between_frames)(Machine&, int32_t)) {
   Machine& m = *machine;
   vantor::build_palette(m);
   vantor::test::build_busy_page(m);
+  vantor::use_scanline_memo(m, true);  // as a machine reset would
 
   seconds_for(m, 200, between_frames);  // warm up caches and the branch predictor
   double best = 1e9;

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "video/renderer.h"
+#include "video/scanline_memo.h"
 
 namespace vantor {
 
@@ -76,6 +77,7 @@ const uint8_t (*pixel_pair_table(Machine& m))[16] {
   if (std::memcmp(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source) != 0) {
     std::memcpy(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source);
     build_pixel_pairs(v, m.palette);
+    ++v.scanline_memo.palette_version;  // what the scanlines show is drawn in other colours
   }
   const bool mono = (m.peripheral.ports[53] & 0x80) != 0;
   return v.pixel_pairs[mono ? MONO_TABLE : COLOUR_TABLE];
@@ -99,6 +101,38 @@ bool on_frame(int32_t column, int32_t scanline) {
   return column >= 0 && column < COLUMNS && scanline >= 0 && scanline < FRAME_HEIGHT;
 }
 
+// A scanline written by anything but paint_scanline no longer shows what
+// the memo says it does.
+void forget_shown(Machine& m, int32_t scanline) {
+  m.video.scanline_memo.lines[scanline].shown = 0;
+}
+
+bool same_planes(const CellPlanes& a, const CellPlanes& b) {
+  return a.blue == b.blue && a.green == b.green && a.red == b.red;
+}
+
+// Writes one cell of a scanline paint_scanline draws, unless the scanline
+// already shows it; kept (the memo's record of the cell) follows.
+struct ScanlinePainter {
+  uint8_t* out;
+  const uint8_t (*table)[16];
+  CellPlanes* kept;  // nullptr: write every cell, keep nothing
+  bool shown;
+
+  void cell(int32_t column, const CellPlanes& planes) const {
+    if (kept != nullptr) {
+      if (shown && same_planes(kept[column], planes)) {
+        return;
+      }
+      if (&kept[column] != &planes) {
+        kept[column] = planes;
+      }
+    }
+    store_cell(out + column * CELL_BYTES, table,
+               pair_indices(planes.blue, planes.green, planes.red));
+  }
+};
+
 }  // namespace
 
 void write_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPlanes* planes,
@@ -107,6 +141,7 @@ void write_cells(Machine& m, int32_t first_column, int32_t scanline, const CellP
       !on_frame(first_column + count - 1, scanline)) {
     return;  // a scanline number from outside the frame draws nothing
   }
+  forget_shown(m, scanline);
   const uint8_t(*table)[16] = pixel_pair_table(m);
   uint8_t* out = cell_start(m, first_column, scanline);
   for (int32_t i = 0; i < count; ++i) {
@@ -121,6 +156,7 @@ void fill_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPl
       !on_frame(first_column + count - 1, scanline)) {
     return;
   }
+  forget_shown(m, scanline);
   // The cell is made once and then copied whole, 48 bytes at a time.
   uint8_t cell[CELL_BYTES];
   store_cell(cell, pixel_pair_table(m), pair_indices(planes.blue, planes.green, planes.red));
@@ -140,9 +176,57 @@ void hires_mono(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint
   if (!on_frame(column, scanline)) {
     return;
   }
+  forget_shown(m, scanline);
   pixel_pair_table(m);  // brings both tables up to date with the palette
   store_cell(cell_start(m, column, scanline), m.video.pixel_pairs[MONO_TABLE],
              pair_indices(blue, green, 0));
+}
+
+void paint_scanline(Machine& m, int32_t scanline, const CellPlanes& border,
+                    const CellPlanes* middle) {
+  if (!on_frame(0, scanline)) {
+    return;
+  }
+  CellPlanes all_border[TEXT_CELLS];
+  if (middle == nullptr) {
+    for (CellPlanes& cell : all_border) {
+      cell = border;
+    }
+    middle = all_border;
+  }
+  const uint8_t(*table)[16] = pixel_pair_table(m);
+  const ScanlineMemo& memo = m.video.scanline_memo;
+  const int32_t mono = (m.peripheral.ports[53] & 0x80) != 0 ? 1 : 0;
+  ScanlineMemoLine* line = memo_line(m.video, scanline);
+  ScanlinePainter painter{cell_start(m, 0, scanline), table, nullptr, false};
+  bool middle_shown = false;
+  if (line != nullptr) {
+    painter.kept = line->cells;
+    painter.shown = line->shown == 1 && line->mono == mono &&
+                    line->palette_version == memo.palette_version;
+    // Most often the whole middle is as shown, and one comparison says so.
+    middle_shown = painter.shown && (middle == line->cells + 1 ||
+                                     std::memcmp(middle, line->cells + 1,
+                                                 sizeof(CellPlanes) * TEXT_CELLS) == 0);
+    line->shown = 1;
+    line->mono = mono;
+    line->palette_version = memo.palette_version;
+  }
+  painter.cell(0, border);
+  if (!middle_shown) {
+    // Else often only a few cells differ: runs of 8 are compared at once.
+    constexpr int32_t RUN = 8;
+    for (int32_t first = 0; first < TEXT_CELLS; first += RUN) {
+      if (painter.shown &&
+          std::memcmp(middle + first, line->cells + 1 + first, sizeof(CellPlanes) * RUN) == 0) {
+        continue;
+      }
+      for (int32_t i = first; i < first + RUN; ++i) {
+        painter.cell(1 + i, middle[i]);
+      }
+    }
+  }
+  painter.cell(COLUMNS - 1, border);
 }
 
 void draw_border(Machine& m, int32_t scanline, int32_t count) {

@@ -30,13 +30,6 @@ inline void set_line_phase(Machine& m, bool flag) {
   status = flag ? (status | 0x04) : (status & ~0x04);  // bit 2, the horizontal display interval
 }
 
-// The three colour planes of one cell; bit 7 is the leftmost machine pixel.
-struct CellPlanes {
-  uint8_t blue;
-  uint8_t green;
-  uint8_t red;
-};
-
 // Cells 1 to 40 of a line.
 constexpr int32_t TEXT_CELLS = 40;
 
@@ -80,5 +73,11 @@ void fill_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPl
 // The two-plane monochrome form: left host pixel white where blue is set,
 // right host pixel white where green is set; red is not shown.
 void hires_mono(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint8_t green);
+
+// Draws a whole scanline: border in cells 0 and 41, middle[i] in cell
+// i + 1, or border throughout when middle is nullptr.  Only the cells whose
+// planes differ from what the scanline shows are written (scanline_memo.h).
+void paint_scanline(Machine& m, int32_t scanline, const CellPlanes& border,
+                    const CellPlanes* middle);
 
 }  // namespace vantor
