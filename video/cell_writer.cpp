@@ -111,28 +111,6 @@ bool same_planes(const CellPlanes& a, const CellPlanes& b) {
   return a.blue == b.blue && a.green == b.green && a.red == b.red;
 }
 
-// Writes one cell of a scanline paint_scanline draws, unless the scanline
-// already shows it; kept (the memo's record of the cell) follows.
-struct ScanlinePainter {
-  uint8_t* out;
-  const uint8_t (*table)[16];
-  CellPlanes* kept;  // nullptr: write every cell, keep nothing
-  bool shown;
-
-  void cell(int32_t column, const CellPlanes& planes) const {
-    if (kept != nullptr) {
-      if (shown && same_planes(kept[column], planes)) {
-        return;
-      }
-      if (&kept[column] != &planes) {
-        kept[column] = planes;
-      }
-    }
-    store_cell(out + column * CELL_BYTES, table,
-               pair_indices(planes.blue, planes.green, planes.red));
-  }
-};
-
 }  // namespace
 
 void write_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPlanes* planes,
@@ -195,46 +173,64 @@ void paint_scanline(Machine& m, int32_t scanline, const CellPlanes& border,
     middle = all_border;
   }
   const uint8_t(*table)[16] = pixel_pair_table(m);
-  const ScanlineMemo& memo = m.video.scanline_memo;
-  const int32_t mono = (m.peripheral.ports[53] & 0x80) != 0 ? 1 : 0;
+  uint8_t* out = cell_start(m, 0, scanline);
+  const auto store = [&](int32_t column, const CellPlanes& planes) {
+    store_cell(out + column * CELL_BYTES, table,
+               pair_indices(planes.blue, planes.green, planes.red));
+  };
+
   ScanlineMemoLine* line = memo_line(m.video, scanline);
-  ScanlinePainter painter{cell_start(m, 0, scanline), table, nullptr, false};
-  bool middle_shown = false;
-  if (line != nullptr) {
-    painter.kept = line->cells;
-    painter.shown = line->shown == 1 && line->mono == mono &&
-                    line->palette_version == memo.palette_version;
-    // Most often the whole middle is as shown, and one comparison says so.
-    middle_shown = painter.shown && (middle == line->cells + 1 ||
-                                     std::memcmp(middle, line->cells + 1,
-                                                 sizeof(CellPlanes) * TEXT_CELLS) == 0);
-    line->shown = 1;
-    line->mono = mono;
-    line->palette_version = memo.palette_version;
+  if (line == nullptr) {
+    store(0, border);
+    for (int32_t i = 0; i < TEXT_CELLS; ++i) {
+      store(1 + i, middle[i]);
+    }
+    store(COLUMNS - 1, border);
+    return;
   }
-  painter.cell(0, border);
-  if (!middle_shown) {
-    // Else often only a few cells differ: runs of 8 are compared at once.
-    constexpr int32_t RUN = 8;
-    for (int32_t first = 0; first < TEXT_CELLS; first += RUN) {
-      if (painter.shown &&
-          std::memcmp(middle + first, line->cells + 1 + first, sizeof(CellPlanes) * RUN) == 0) {
-        continue;
-      }
-      for (int32_t i = first; i < first + RUN; ++i) {
-        painter.cell(1 + i, middle[i]);
-      }
+
+  // The cells the scanline shows count only if drawn in today's colours.
+  const int32_t mono = (m.peripheral.ports[53] & 0x80) != 0 ? 1 : 0;
+  const bool shown = line->shown == 1 && line->mono == mono &&
+                     line->palette_version == m.video.scanline_memo.palette_version;
+  line->shown = 1;
+  line->mono = mono;
+  line->palette_version = m.video.scanline_memo.palette_version;
+  CellPlanes* kept = line->cells;
+  const auto paint = [&](int32_t column, const CellPlanes& planes) {
+    if (!shown || !same_planes(kept[column], planes)) {
+      kept[column] = planes;
+      store(column, planes);
+    }
+  };
+  paint(0, border);
+  paint(COLUMNS - 1, border);
+  // Most often the whole middle is as shown, and one comparison says so;
+  // else often only a few cells differ, and runs of 8 are compared at once.
+  constexpr size_t RUN = 8;
+  const size_t run_bytes = sizeof(CellPlanes) * RUN;
+  if (shown && (middle == kept + 1 || std::memcmp(middle, kept + 1, run_bytes * 5) == 0)) {
+    return;
+  }
+  for (size_t first = 0; first < TEXT_CELLS; first += RUN) {
+    if (shown && std::memcmp(middle + first, kept + 1 + first, run_bytes) == 0) {
+      continue;
+    }
+    for (size_t i = first; i < first + RUN; ++i) {
+      paint(static_cast<int32_t>(1 + i), middle[i]);
     }
   }
-  painter.cell(COLUMNS - 1, border);
 }
 
-void draw_border(Machine& m, int32_t scanline, int32_t count) {
-  VideoProcessor& v = m.video;
+CellPlanes set_border_planes(VideoProcessor& v) {
   v.plane_blue = (v.border_colour & 4) != 0 ? 0xFF : 0x00;
   v.plane_green = (v.border_colour & 2) != 0 ? 0xFF : 0x00;
   v.plane_red = (v.border_colour & 1) != 0 ? 0xFF : 0x00;
-  const CellPlanes border{v.plane_blue, v.plane_green, v.plane_red};
+  return CellPlanes{v.plane_blue, v.plane_green, v.plane_red};
+}
+
+void draw_border(Machine& m, int32_t scanline, int32_t count) {
+  const CellPlanes border = set_border_planes(m.video);
   if (count == 2) {
     fill_cells(m, 0, scanline, border, COLUMNS);
   } else {

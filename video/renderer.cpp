@@ -32,15 +32,6 @@ constexpr uint32_t MAPPING_LINE_BYTES = 120;
 // but one restored from a snapshot near the top of the 32-bit range wraps
 // there instead of overflowing.  Every access masks them anyway.
 
-// The border's planes, which the plane fields hold after a line of border
-// or a mapping line.
-CellPlanes border_planes(VideoProcessor& v) {
-  v.plane_blue = (v.border_colour & 4) != 0 ? 0xFF : 0x00;
-  v.plane_green = (v.border_colour & 2) != 0 ? 0xFF : 0x00;
-  v.plane_red = (v.border_colour & 1) != 0 ? 0xFF : 0x00;
-  return CellPlanes{v.plane_blue, v.plane_green, v.plane_red};
-}
-
 // A scanline of border only: nothing from video memory.
 void paint_border_line(Machine& m, int32_t scanline, const CellPlanes& border) {
   if (ScanlineMemoLine* line = memo_line(m.video, scanline)) {
@@ -120,7 +111,7 @@ void render_scanline(Machine& m, int32_t n) {
   // the scanlines above and below the display area.
   const int32_t mode = (r[CM3] >> 6) & 3;
   v.border_colour = mode == MODE_NONE ? 0 : (r[CM4] >> 5) & 7;
-  const CellPlanes border = border_planes(v);
+  const CellPlanes border = set_border_planes(v);
   if (mode == MODE_NONE || n < FIRST_DISPLAY_LINE || n > LAST_DISPLAY_LINE) {
     paint_border_line(m, n, border);
     return;

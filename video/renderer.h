@@ -33,6 +33,9 @@ inline void set_line_phase(Machine& m, bool flag) {
 // Cells 1 to 40 of a line.
 constexpr int32_t TEXT_CELLS = 40;
 
+// Sets the plane fields from border_colour, and returns them.
+CellPlanes set_border_planes(VideoProcessor& v);
+
 // Fills the planes from border_colour and writes columns 0 and 41; with
 // count 2 also columns 1 to 40.
 void draw_border(Machine& m, int32_t scanline, int32_t count);
@@ -57,7 +60,9 @@ uint8_t alphanumeric_pattern(Machine& m, uint16_t word, int32_t set, int32_t lin
 uint8_t block_graphic_pattern(Machine& m, uint16_t word, int32_t set, int32_t line_in_row);
 
 // Writes the 16 host pixels of a cell; column 0 to 41, scanline 0 to 269.
-// Draws through hires_mono while P53 bit 7 is set.
+// Draws through hires_mono while P53 bit 7 is set.  These writers (and
+// draw_border) leave the scanline out of the memo until it is painted
+// again: only paint_scanline keeps track of what a scanline shows.
 void write_cell(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint8_t green,
                 uint8_t red);
 

@@ -57,13 +57,15 @@ void add_blocks(uint64_t (&to)[4], const uint64_t (&blocks)[4]) {
   }
 }
 
-// The 40 attribute words of a text line ORed together.  Most lines lie
-// whole in vram under the mask, and are read straight through.
+// The 40 attribute words of a text line ORed together.  Under a mask of
+// low bits (0x7FFF, 0xFFFF) most lines lie whole in vram, and are read
+// straight through.
 uint32_t text_line_words(VideoProcessor& v, uint32_t address) {
+  const uint32_t mask = static_cast<uint32_t>(v.vram_mask) & 0xFFFF;
   const uint8_t* first = &vram_at(v, address);
   uint32_t high = 0;
   uint32_t low = 0;
-  if (&vram_at(v, address + 79) == first + 79) {
+  if ((mask & (mask + 1)) == 0 && (address & mask) + 79 <= mask) {
     for (int32_t i = 0; i < 80; i += 2) {
       high |= first[i];
       low |= first[i + 1];
@@ -151,17 +153,11 @@ void keep_source(VideoProcessor& v, ScanlineMemoLine& line, int32_t kind, uint32
 
 void add_vram_range(const VideoProcessor& v, uint64_t (&blocks)[4], uint32_t start,
                     uint32_t length) {
-  const uint32_t mask = static_cast<uint32_t>(v.vram_mask);
-  if ((mask & 0xFF) != 0xFF) {
-    for (uint64_t& bits : blocks) {
-      bits = ~uint64_t{0};
-    }
-    return;
-  }
-  // With the low byte of the mask whole, a byte's block is its address's
-  // bits 8 and up under the mask's: stepping 256 bytes at a time from the
-  // first byte, and the last byte, meet every block of the run.
-  const uint32_t block_mask = (mask >> 8) & 0xFF;
+  // A byte's block is its address's bits 8 and up under the mask's (the
+  // mask's low byte only moves it within the block): stepping 256 bytes at
+  // a time from the first byte, and the last byte, meet every block of the
+  // run.
+  const uint32_t block_mask = (static_cast<uint32_t>(v.vram_mask) >> 8) & 0xFF;
   const auto add = [&](uint32_t address) {
     const uint32_t block = (address >> 8) & block_mask;
     blocks[block >> 6] |= uint64_t{1} << (block & 63);

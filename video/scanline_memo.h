@@ -49,8 +49,7 @@ bool source_unchanged(const VideoProcessor& v, ScanlineMemoLine& line, int32_t k
 void keep_source(VideoProcessor& v, ScanlineMemoLine& line, int32_t kind, uint32_t address);
 
 // Marks the blocks holding `length` bytes from `start` (unsigned, wrapping
-// as the renderer's addresses do) as read.  A vram_mask whose low byte is
-// not 0xFF scatters bytes across blocks: then every block counts as read.
+// as the renderer's addresses do, then masked) as read.
 void add_vram_range(const VideoProcessor& v, uint64_t (&blocks)[4], uint32_t start,
                     uint32_t length);
 

@@ -24,4 +24,19 @@ inline void write_vram_through_port(Machine& m, int32_t address, uint8_t value) 
   video_data_write(m, value);
 }
 
+// CM1 to CM4: POINTER, then the byte.
+inline void write_register_through_port(Machine& m, int32_t reg, uint8_t value) {
+  video_register_write(m, static_cast<uint8_t>(reg));
+  video_register_write(m, value);
+}
+
+// A base register (BAPA, BAGC0 to BAGC3, ...) takes the access address plus
+// its offset: 2 for the character sets, 1 for the others.
+inline void load_base_through_port(Machine& m, int32_t reg, int32_t address) {
+  const int32_t offset = reg >= BAGC0 && reg <= BAGC3 ? 2 : 1;
+  set_access_address(m, (address - offset) & 0xFFFF);
+  video_register_write(m, static_cast<uint8_t>(reg));
+  video_register_write(m, 0);
+}
+
 }  // namespace vantor::test
