@@ -103,9 +103,7 @@ bool on_frame(int32_t column, int32_t scanline) {
 
 // A scanline written by anything but paint_scanline no longer shows what
 // the memo says it does.
-void forget_shown(Machine& m, int32_t scanline) {
-  m.video.scanline_memo.lines[scanline].shown = 0;
-}
+void forget_shown(Machine& m, int32_t scanline) { m.video.scanline_memo.lines[scanline].shown = 0; }
 
 bool same_planes(const CellPlanes& a, const CellPlanes& b) {
   return a.blue == b.blue && a.green == b.green && a.red == b.red;

@@ -44,8 +44,8 @@ const uint64_t (&glyph_line_blocks(VideoProcessor& v, int32_t set, int32_t g))[4
       for (uint64_t& bits : blocks) {
         bits = 0;
       }
-      add_vram_range(v, blocks, static_cast<uint32_t>(base) + static_cast<uint32_t>((9 - line) * 128),
-                     128);
+      add_vram_range(v, blocks,
+                     static_cast<uint32_t>(base) + static_cast<uint32_t>((9 - line) * 128), 128);
     }
   }
   return known.glyph_line_blocks[g];

@@ -92,8 +92,8 @@ struct ScanlineMemoLine {
 // up field by field, as tests do) every scanline is drawn in full.
 struct ScanlineMemo {
   int32_t in_use = 0;
-  uint32_t palette_version = 0;  // counts rebuilds of the pixel-pair tables
-  uint64_t vram_writes = 0;      // counts data-port writes that changed a byte
+  uint32_t palette_version = 0;      // counts rebuilds of the pixel-pair tables
+  uint64_t vram_writes = 0;          // counts data-port writes that changed a byte
   uint64_t block_written[256] = {};  // vram_writes at the last change of each block
   ScanlineMemoLine lines[FRAME_HEIGHT];
 

@@ -2,6 +2,8 @@
 // scanline in full are driven through the same changes; after every frame
 // their frames and every field of their video processors (the memo aside)
 // must be the same.
+#include "video/scanline_memo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +20,6 @@
 #include "tests/video/vram_port.h"
 #include "video/palette.h"
 #include "video/renderer.h"
-#include "video/scanline_memo.h"
 #include "video/video_processor.h"
 
 namespace vantor::test {
@@ -34,8 +35,7 @@ constexpr int32_t PAGE_END = LOWER_ROWS_START + 13 * TEXT_ROW;
 
 // The names of the VideoProcessor fields (all but the memo; vram only
 // when asked) that differ.
-std::string video_differences(const VideoProcessor& a, const VideoProcessor& b,
-                              bool with_vram) {
+std::string video_differences(const VideoProcessor& a, const VideoProcessor& b, bool with_vram) {
   std::string names;
   size_t compared = 0;
   const auto check = [&](const char* name, const auto& x, const auto& y) {
@@ -126,9 +126,6 @@ class ScanlineMemoTest : public ::testing::Test {
     EXPECT_EQ(video_differences(memo.video, plain.video, true), "") << context;
   }
 
-  // One random change, the same for both machines, of any kind the machine
-  // or a host can make: through the ports, to the blink phase, P53, the
-  // palette, directly (then the memo is told), or wholesale.
   // Video memory to be written back through the data port after the
   // frame, from address 0 on.
   std::vector<uint8_t> page_to_send;
@@ -141,6 +138,10 @@ class ScanlineMemoTest : public ::testing::Test {
     page_to_send.clear();
   }
 
+  // One random change, the same for both machines, of any kind the machine
+  // or a host can make: through the ports, to the blink phase, P53, the
+  // palette, the mask, the renderer fields, directly (then the memo is
+  // told), or wholesale.
   void random_change(std::mt19937& random) {
     const auto below = [&](uint32_t n) { return static_cast<int32_t>(random() % n); };
     const auto byte = [&] { return static_cast<uint8_t>(random()); };
@@ -155,8 +156,13 @@ class ScanlineMemoTest : public ::testing::Test {
       }
       case 1: {  // the page or a character set moved, mostly to where one is
         const int32_t reg = below(3) == 0 ? BAPA : BAGC0 + below(4);
-        const int32_t places[] = {0, busy::FONT[0], busy::FONT[1], busy::FONT[2], busy::FONT[3],
-                                  busy::FONT[below(4)] + 128 * below(4), below(0x10000)};
+        const int32_t places[] = {0,
+                                  busy::FONT[0],
+                                  busy::FONT[1],
+                                  busy::FONT[2],
+                                  busy::FONT[3],
+                                  busy::FONT[below(4)] + 128 * below(4),
+                                  below(0x10000)};
         const int32_t address = reg == BAPA && below(2) == 0 ? 0 : places[below(7)];
         both([&](Machine& m) { load_base_through_port(m, reg, address); });
         break;
@@ -186,7 +192,8 @@ class ScanlineMemoTest : public ::testing::Test {
         break;
       }
       case 6: {  // a run of data-port writes from one address on
-        const int32_t address = below(2) == 0 ? below(PAGE_END) : busy::FONT[below(4)] + below(0x500);
+        const int32_t address =
+            below(2) == 0 ? below(PAGE_END) : busy::FONT[below(4)] + below(0x500);
         std::vector<uint8_t> bytes(static_cast<size_t>(1 + below(100)));
         for (uint8_t& b : bytes) b = byte();
         both([&](Machine& m) {
@@ -225,7 +232,8 @@ class ScanlineMemoTest : public ::testing::Test {
         break;
       }
       case 12: {  // video memory or the frame written directly, and the memo told
-        const int32_t address = below(2) == 0 ? below(PAGE_END) : busy::FONT[below(4)] + below(0x500);
+        const int32_t address =
+            below(2) == 0 ? below(PAGE_END) : busy::FONT[below(4)] + below(0x500);
         const uint8_t value = byte();
         const int32_t pixel = below(sizeof plain.frame.pixels);
         both([&](Machine& m) {
@@ -317,13 +325,13 @@ TEST_F(ScanlineMemoTest, MemoKeepsEveryFieldAndPixelThroughRandomChanges) {
 }
 
 // Each change, made to both machines after frames that left the memo
-// full, must show in the next frame; the lines of `must_change` show it
-// although their own video memory stayed as it was.
+// full, must show in the next frame: on both alike, and on scanline
+// must_change at least, which the memo would otherwise have kept.
 TEST_F(ScanlineMemoTest, NextFrameFollowsEachChange) {
   struct Case {
     const char* name;
     std::function<void(Machine&)> change;
-    int32_t must_change;  // a scanline the change reaches, or -1
+    int32_t must_change;  // a scanline the change reaches
     std::function<void(Machine&)> before_frames = [](Machine&) {};
   };
   const int32_t v_glyph_line_2 = busy::FONT[0] + (9 - 2) * 128 + 'V';
@@ -341,7 +349,8 @@ TEST_F(ScanlineMemoTest, NextFrameFollowsEachChange) {
       // upper halves, with not a byte of rows 3 and 4 changed.
       {"double height across rows",
        [](Machine& m) {
-         write_vram_through_port(m, 2 * TEXT_ROW, static_cast<uint8_t>(m.video.vram[2 * TEXT_ROW] | 0x01));
+         write_vram_through_port(m, 2 * TEXT_ROW,
+                                 static_cast<uint8_t>(m.video.vram[2 * TEXT_ROW] | 0x01));
        },
        55},
       {"blink phase", [](Machine& m) { toggle_blink(m); }, 60},
@@ -352,9 +361,9 @@ TEST_F(ScanlineMemoTest, NextFrameFollowsEachChange) {
          build_palette(m);
        },
        35},
-      {"character set moved", [](Machine& m) { load_base_through_port(m, BAGC1, busy::FONT[3]); }, 12},
-      {"page moved",
-       [](Machine& m) { load_base_through_port(m, BAPA, 2 * TEXT_ROW); }, 25},
+      {"character set moved", [](Machine& m) { load_base_through_port(m, BAGC1, busy::FONT[3]); },
+       12},
+      {"page moved", [](Machine& m) { load_base_through_port(m, BAPA, 2 * TEXT_ROW); }, 25},
       {"display mode", [](Machine& m) { write_register_through_port(m, CM3, 0x40); }, 100},
       // The page read from 0x8000: with 32 KB of video memory that is the
       // page at 0; a model with 64 KB shows what lies above, nothing.
@@ -383,10 +392,8 @@ TEST_F(ScanlineMemoTest, NextFrameFollowsEachChange) {
     both(c.change);
     both([this](Machine& m) { render_frame(m); });
     expect_same(c.name);
-    if (c.must_change >= 0) {
-      EXPECT_TRUE(scanline_differs(*before, memo.frame, c.must_change))
-          << c.name << ": scanline " << c.must_change << " did not change";
-    }
+    EXPECT_TRUE(scanline_differs(*before, memo.frame, c.must_change))
+        << c.name << ": scanline " << c.must_change << " did not change";
   }
 }
 
