@@ -65,8 +65,9 @@ double seconds_for(Machine& m, int32_t frames, void (*between_frames)(Machine&, 
   return std::chrono::duration<double>(stop - start).count();
 }
 
-// The best of five runs, in microseconds per frame.
-double us_per_frame(void (*between_frames)(Machine&, int32_t)) {
+// The best of five runs, printed in frames per second and microseconds per
+// frame.
+void measure(const char* what, void (*between_frames)(Machine&, int32_t)) {
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
   vantor::build_palette(m);
@@ -80,25 +81,22 @@ double us_per_frame(void (*between_frames)(Machine&, int32_t)) {
     const double s = seconds_for(m, FRAMES, between_frames);
     best = s < best ? s : best;
   }
+  const double us = best / FRAMES * 1e6;
+  std::printf("video render, %s: %.0f frames/s, %.1f us/frame (goal < 500 us)\n", what, 1e6 / us,
+              us);
   // Keep the frame alive so the rendering cannot be optimised away.
   uint32_t sum = 0;
   for (uint8_t b : m.frame.pixels) {
     sum += b;
   }
-  std::printf("  (frame checksum %u)\n", sum);
-  return best / FRAMES * 1e6;
-}
-
-void report(const char* what, double us) {
-  std::printf("video render, %s: %.0f frames/s, %.1f us/frame (goal < 500 us)\n", what, 1e6 / us,
-              us);
+  std::printf("  frame checksum %u\n", sum);
 }
 
 }  // namespace
 
 int main() {
-  report("busy mix-mode page, blink flipping every frame", us_per_frame(flip_blink));
-  report("static page, nothing changes", us_per_frame(change_nothing));
-  report("worst case, every line changes every frame", us_per_frame(change_every_line));
+  measure("busy mix-mode page, blink flipping every frame", flip_blink);
+  measure("static page, nothing changes", change_nothing);
+  measure("worst case, every line changes every frame", change_every_line);
   return 0;
 }

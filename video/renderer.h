@@ -11,6 +11,8 @@
 //   toggle_blink(m)         flips the blink phase (every 1,500,000 cycles).
 //   set_line_phase(m, f)    STATUS bit 2, the horizontal display interval.
 //
+// render_scanline keeps a memo of every scanline (scanline_memo.h): one that
+// would come out as it already shows is neither decoded nor written again.
 // The helpers below are the steps of a scanline; render_scanline is the only
 // caller outside tests.
 #pragma once

@@ -143,6 +143,7 @@ void keep_source(VideoProcessor& v, ScanlineMemoLine& line, int32_t kind, uint32
   line.source_double_height = v.double_height_row;
   line.source_blink_phase = v.blink_phase;
   line.source_previous_double_height = v.previous_double_height;
+  // Until decoding says otherwise, a text line reads both.
   line.reads_blink = 1;
   line.reads_previous_double_height = 1;
   line.vram_stamp = v.scanline_memo.vram_writes;
