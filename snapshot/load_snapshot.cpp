@@ -7,6 +7,7 @@
 #include "machine/reset.h"
 #include "snapshot/snapshot.h"
 #include "snapshot/snapshot_table.h"
+#include "video/scanline_memo.h"
 
 namespace vantor {
 
@@ -76,6 +77,7 @@ void load_snapshot(Machine& m, const uint8_t* data, size_t length) {
   reset_machine(m);
   clear_other_model_roms(m);
   reader.copy_slots(m, 14, SNAPSHOT_SLOTS);
+  invalidate_scanline_memo(m);  // vram replaced behind the data port's back
 }
 
 }  // namespace vantor

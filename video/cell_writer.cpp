@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "video/renderer.h"
+#include "video/scanline_memo.h"
 
 namespace vantor {
 
@@ -76,6 +77,7 @@ const uint8_t (*pixel_pair_table(Machine& m))[16] {
   if (std::memcmp(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source) != 0) {
     std::memcpy(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source);
     build_pixel_pairs(v, m.palette);
+    ++v.scanline_memo.palette_version;  // what the scanlines show is drawn in other colours
   }
   const bool mono = (m.peripheral.ports[53] & 0x80) != 0;
   return v.pixel_pairs[mono ? MONO_TABLE : COLOUR_TABLE];
@@ -99,6 +101,14 @@ bool on_frame(int32_t column, int32_t scanline) {
   return column >= 0 && column < COLUMNS && scanline >= 0 && scanline < FRAME_HEIGHT;
 }
 
+// A scanline written by anything but paint_scanline no longer shows what
+// the memo says it does.
+void forget_shown(Machine& m, int32_t scanline) { m.video.scanline_memo.lines[scanline].shown = 0; }
+
+bool same_planes(const CellPlanes& a, const CellPlanes& b) {
+  return a.blue == b.blue && a.green == b.green && a.red == b.red;
+}
+
 }  // namespace
 
 void write_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPlanes* planes,
@@ -107,6 +117,7 @@ void write_cells(Machine& m, int32_t first_column, int32_t scanline, const CellP
       !on_frame(first_column + count - 1, scanline)) {
     return;  // a scanline number from outside the frame draws nothing
   }
+  forget_shown(m, scanline);
   const uint8_t(*table)[16] = pixel_pair_table(m);
   uint8_t* out = cell_start(m, first_column, scanline);
   for (int32_t i = 0; i < count; ++i) {
@@ -121,6 +132,7 @@ void fill_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPl
       !on_frame(first_column + count - 1, scanline)) {
     return;
   }
+  forget_shown(m, scanline);
   // The cell is made once and then copied whole, 48 bytes at a time.
   uint8_t cell[CELL_BYTES];
   store_cell(cell, pixel_pair_table(m), pair_indices(planes.blue, planes.green, planes.red));
@@ -140,17 +152,83 @@ void hires_mono(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint
   if (!on_frame(column, scanline)) {
     return;
   }
+  forget_shown(m, scanline);
   pixel_pair_table(m);  // brings both tables up to date with the palette
   store_cell(cell_start(m, column, scanline), m.video.pixel_pairs[MONO_TABLE],
              pair_indices(blue, green, 0));
 }
 
-void draw_border(Machine& m, int32_t scanline, int32_t count) {
-  VideoProcessor& v = m.video;
+void paint_scanline(Machine& m, int32_t scanline, const CellPlanes& border,
+                    const CellPlanes* middle) {
+  if (!on_frame(0, scanline)) {
+    return;
+  }
+  CellPlanes all_border[TEXT_CELLS];
+  if (middle == nullptr) {
+    for (CellPlanes& cell : all_border) {
+      cell = border;
+    }
+    middle = all_border;
+  }
+  const uint8_t(*table)[16] = pixel_pair_table(m);
+  uint8_t* out = cell_start(m, 0, scanline);
+  const auto store = [&](int32_t column, const CellPlanes& planes) {
+    store_cell(out + column * CELL_BYTES, table,
+               pair_indices(planes.blue, planes.green, planes.red));
+  };
+
+  ScanlineMemoLine* line = memo_line(m.video, scanline);
+  if (line == nullptr) {
+    store(0, border);
+    for (int32_t i = 0; i < TEXT_CELLS; ++i) {
+      store(1 + i, middle[i]);
+    }
+    store(COLUMNS - 1, border);
+    return;
+  }
+
+  // The cells the scanline shows count only if drawn in today's colours.
+  const int32_t mono = (m.peripheral.ports[53] & 0x80) != 0 ? 1 : 0;
+  const bool shown = line->shown == 1 && line->mono == mono &&
+                     line->palette_version == m.video.scanline_memo.palette_version;
+  line->shown = 1;
+  line->mono = mono;
+  line->palette_version = m.video.scanline_memo.palette_version;
+  CellPlanes* kept = line->cells;
+  const auto paint = [&](int32_t column, const CellPlanes& planes) {
+    if (!shown || !same_planes(kept[column], planes)) {
+      kept[column] = planes;
+      store(column, planes);
+    }
+  };
+  paint(0, border);
+  paint(COLUMNS - 1, border);
+  // Most often the whole middle is as shown, and one comparison says so;
+  // else often only a few cells differ, and runs of 8 are compared at once.
+  constexpr size_t RUN = 8;
+  const size_t run_bytes = sizeof(CellPlanes) * RUN;
+  if (shown && (middle == kept + 1 || std::memcmp(middle, kept + 1, run_bytes * 5) == 0)) {
+    return;
+  }
+  for (size_t first = 0; first < TEXT_CELLS; first += RUN) {
+    if (shown && std::memcmp(middle + first, kept + 1 + first, run_bytes) == 0) {
+      continue;
+    }
+    for (size_t i = first; i < first + RUN; ++i) {
+      paint(static_cast<int32_t>(1 + i), middle[i]);
+    }
+  }
+}
+
+CellPlanes set_border_planes(VideoProcessor& v) {
   v.plane_blue = (v.border_colour & 4) != 0 ? 0xFF : 0x00;
   v.plane_green = (v.border_colour & 2) != 0 ? 0xFF : 0x00;
   v.plane_red = (v.border_colour & 1) != 0 ? 0xFF : 0x00;
-  const CellPlanes border{v.plane_blue, v.plane_green, v.plane_red};
+  return CellPlanes{v.plane_blue, v.plane_green, v.plane_red};
+}
+
+void draw_border(Machine& m, int32_t scanline, int32_t count) {
+  const CellPlanes border = set_border_planes(m.video);
   if (count == 2) {
     fill_cells(m, 0, scanline, border, COLUMNS);
   } else {

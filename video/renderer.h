@@ -11,6 +11,8 @@
 //   toggle_blink(m)         flips the blink phase (every 1,500,000 cycles).
 //   set_line_phase(m, f)    STATUS bit 2, the horizontal display interval.
 //
+// render_scanline keeps a memo of every scanline (scanline_memo.h): one that
+// would come out as it already shows is neither decoded nor written again.
 // The helpers below are the steps of a scanline; render_scanline is the only
 // caller outside tests.
 #pragma once
@@ -30,15 +32,11 @@ inline void set_line_phase(Machine& m, bool flag) {
   status = flag ? (status | 0x04) : (status & ~0x04);  // bit 2, the horizontal display interval
 }
 
-// The three colour planes of one cell; bit 7 is the leftmost machine pixel.
-struct CellPlanes {
-  uint8_t blue;
-  uint8_t green;
-  uint8_t red;
-};
-
 // Cells 1 to 40 of a line.
 constexpr int32_t TEXT_CELLS = 40;
+
+// Sets the plane fields from border_colour, and returns them.
+CellPlanes set_border_planes(VideoProcessor& v);
 
 // Fills the planes from border_colour and writes columns 0 and 41; with
 // count 2 also columns 1 to 40.
@@ -64,7 +62,9 @@ uint8_t alphanumeric_pattern(Machine& m, uint16_t word, int32_t set, int32_t lin
 uint8_t block_graphic_pattern(Machine& m, uint16_t word, int32_t set, int32_t line_in_row);
 
 // Writes the 16 host pixels of a cell; column 0 to 41, scanline 0 to 269.
-// Draws through hires_mono while P53 bit 7 is set.
+// Draws through hires_mono while P53 bit 7 is set.  These writers (and
+// draw_border) leave the scanline out of the memo until it is painted
+// again: only paint_scanline keeps track of what a scanline shows.
 void write_cell(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint8_t green,
                 uint8_t red);
 
@@ -80,5 +80,11 @@ void fill_cells(Machine& m, int32_t first_column, int32_t scanline, const CellPl
 // The two-plane monochrome form: left host pixel white where blue is set,
 // right host pixel white where green is set; red is not shown.
 void hires_mono(Machine& m, int32_t column, int32_t scanline, uint8_t blue, uint8_t green);
+
+// Draws a whole scanline: border in cells 0 and 41, middle[i] in cell
+// i + 1, or border throughout when middle is nullptr.  Only the cells whose
+// planes differ from what the scanline shows are written (scanline_memo.h).
+void paint_scanline(Machine& m, int32_t scanline, const CellPlanes& border,
+                    const CellPlanes* middle);
 
 }  // namespace vantor

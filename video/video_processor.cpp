@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/wrapping.h"
+#include "video/scanline_memo.h"
 #include "video/vram.h"
 
 namespace vantor {
@@ -112,7 +113,12 @@ uint8_t video_register_read(Machine& m) {
 void video_data_write(Machine& m, uint8_t value) {
   VideoProcessor& v = m.video;
   reload(v, false);
-  step_accumulator(v, v.pointer_swap == 0 ? ACMPXY : ACMP) = value;
+  uint8_t& byte = step_accumulator(v, v.pointer_swap == 0 ? ACMPXY : ACMP);
+  if (byte != value) {
+    byte = value;
+    // Only a byte that changes can change a scanline that shows it.
+    note_vram_write(v, static_cast<uint32_t>(&byte - v.vram));
+  }
   v.video_registers[POINTER] = 0;
 }
 
@@ -134,6 +140,9 @@ void video_reset(Machine& m) {
   v.lookahead = 0;
   v.border_colour = 0;
   v.blink_phase = 0;
+  // From here on video memory changes through the data port: the
+  // renderer's memo can be used, starting empty.
+  use_scanline_memo(m, true);
 }
 
 void set_lookahead(Machine& m) { m.video.lookahead = 1; }
