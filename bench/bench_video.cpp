@@ -72,7 +72,7 @@ void measure(const char* what, void (*between_frames)(Machine&, int32_t)) {
   Machine& m = *machine;
   vantor::build_palette(m);
   vantor::test::build_busy_page(m);
-  vantor::use_scanline_memo(m, true);  // as a machine reset would
+  vantor::invalidate_scanline_memo(m);  // the page was written past the data port
 
   seconds_for(m, 200, between_frames);  // warm up caches and the branch predictor
   double best = 1e9;

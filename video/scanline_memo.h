@@ -6,9 +6,9 @@
 //   invalidate_scanline_memo(m)  forgets everything; for whatever writes
 //                                vram or the frame directly (a reset, a
 //                                snapshot load, a test).
-//   use_scanline_memo(m, on)     takes the memo into use (video_reset does)
-//                                or out of it: then every scanline is drawn
-//                                in full.
+//   use_scanline_memo(m, on)     takes the memo out of use (then every
+//                                scanline is drawn in full) or back; it is
+//                                in use from the start.
 //   note_vram_write(v, index)    the data port changed a byte of vram.
 //
 // The rest is the renderer's: looking a line's source up and keeping it.

@@ -140,9 +140,9 @@ void video_reset(Machine& m) {
   v.lookahead = 0;
   v.border_colour = 0;
   v.blink_phase = 0;
-  // From here on video memory changes through the data port: the
-  // renderer's memo can be used, starting empty.
-  use_scanline_memo(m, true);
+  // Video memory was cleared past the data port: the renderer's memo
+  // starts empty.
+  invalidate_scanline_memo(m);
 }
 
 void set_lookahead(Machine& m) { m.video.lookahead = 1; }

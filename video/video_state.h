@@ -87,11 +87,11 @@ struct ScanlineMemoLine {
 // than through the data port and the renderer calls
 // invalidate_scanline_memo (video/scanline_memo.h).
 //
-// A video processor takes the memo into use at its reset: from then on
-// video memory is reached through the data port.  Before (a machine built
-// up field by field, as tests do) every scanline is drawn in full.
+// The memo is in use from the start.  Whatever writes video memory or the
+// frame past the data port and the renderer (a snapshot load, a test)
+// calls invalidate_scanline_memo; a video reset starts it empty.
 struct ScanlineMemo {
-  int32_t in_use = 0;
+  int32_t in_use = 1;
   uint32_t palette_version = 0;      // counts rebuilds of the pixel-pair tables
   uint64_t vram_writes = 0;          // counts data-port writes that changed a byte
   uint64_t block_written[256] = {};  // vram_writes at the last change of each block

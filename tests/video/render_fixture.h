@@ -10,6 +10,7 @@
 
 #include "video/palette.h"
 #include "video/renderer.h"
+#include "video/scanline_memo.h"
 
 namespace vantor::test {
 
@@ -55,6 +56,7 @@ class RenderTest : public ::testing::Test {
         v.vram[(FONT[set] + (9 - g) * 128 + code) & 0xFFFF] = lines[g];
       }
     }
+    invalidate_scanline_memo(m);
   }
   void put_glyph(int32_t code, uint8_t every_line) {
     uint8_t lines[10];
@@ -62,9 +64,12 @@ class RenderTest : public ::testing::Test {
     put_glyph(code, lines);
   }
 
+  // Video memory is written directly here, past the data port, so the
+  // renderer is told to forget what it drew.
   void put_word(int32_t address, uint16_t word) {
     v.vram[address & 0xFFFF] = static_cast<uint8_t>(word >> 8);
     v.vram[(address + 1) & 0xFFFF] = static_cast<uint8_t>(word & 0xFF);
+    invalidate_scanline_memo(m);
   }
 
   // Cell `column` (1 to 40) of the text row starting at row_start.

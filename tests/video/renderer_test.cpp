@@ -19,6 +19,7 @@ TEST_F(RenderTest, NoDisplayModeIsBlackButStatusStillRuns) {
     put_glyph(1, 0xFF);
     put_cell(row(1), 1, fg(7) | 1);
     std::memset(m.frame.pixels, 0x77, sizeof m.frame.pixels);
+    invalidate_scanline_memo(m);
     for (int32_t n = 0; n < 270; ++n) {
       render_scanline(m, n);
       const int32_t status = n >= 20 && n <= 259 ? 0x28 : 0x48;

@@ -103,7 +103,7 @@ class ScanlineMemoTest : public ::testing::Test {
       build_palette(m);
       build_busy_page(m);
     });
-    use_scanline_memo(memo, true);
+    use_scanline_memo(plain, false);
   }
 
   void both(const std::function<void(Machine&)>& change) {
@@ -111,7 +111,7 @@ class ScanlineMemoTest : public ::testing::Test {
     change(plain);
   }
 
-  // A reset or a snapshot load takes the memo into use: not for `plain`.
+  // `plain` draws every scanline in full, whatever happens to it.
   void keep_plain_without_memo() { use_scanline_memo(plain, false); }
 
   void render_frame(Machine& m) {
