@@ -163,13 +163,6 @@ void paint_scanline(Machine& m, int32_t scanline, const CellPlanes& border,
   if (!on_frame(0, scanline)) {
     return;
   }
-  CellPlanes all_border[TEXT_CELLS];
-  if (middle == nullptr) {
-    for (CellPlanes& cell : all_border) {
-      cell = border;
-    }
-    middle = all_border;
-  }
   const uint8_t(*table)[16] = pixel_pair_table(m);
   uint8_t* out = cell_start(m, 0, scanline);
   const auto store = [&](int32_t column, const CellPlanes& planes) {
@@ -179,11 +172,10 @@ void paint_scanline(Machine& m, int32_t scanline, const CellPlanes& border,
 
   ScanlineMemoLine* line = memo_line(m.video, scanline);
   if (line == nullptr) {
-    store(0, border);
-    for (int32_t i = 0; i < TEXT_CELLS; ++i) {
-      store(1 + i, middle[i]);
+    for (int32_t column = 0; column < COLUMNS; ++column) {
+      const bool is_border = middle == nullptr || column == 0 || column == COLUMNS - 1;
+      store(column, is_border ? border : middle[column - 1]);
     }
-    store(COLUMNS - 1, border);
     return;
   }
 
@@ -201,6 +193,20 @@ void paint_scanline(Machine& m, int32_t scanline, const CellPlanes& border,
       store(column, planes);
     }
   };
+
+  // A line of border only, as it showed last time: one comparison says so.
+  if (middle == nullptr) {
+    if (shown && line->border_only == 1 && same_planes(kept[0], border)) {
+      return;
+    }
+    for (int32_t column = 0; column < COLUMNS; ++column) {
+      paint(column, border);
+    }
+    line->border_only = 1;
+    return;
+  }
+  line->border_only = 0;
+
   paint(0, border);
   paint(COLUMNS - 1, border);
   // Most often the whole middle is as shown, and one comparison says so;

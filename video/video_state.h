@@ -60,6 +60,7 @@ struct ScanlineMemoLine {
   int32_t shown = 0;
   int32_t mono = 0;
   uint32_t palette_version = 0;
+  int32_t border_only = 0;  // every cell shown is cells[0], the border
   CellPlanes cells[FRAME_COLUMNS] = {};
 
   int32_t source_kind = 0;  // 0 nothing, 1 text line, 2 mapping line
