@@ -94,21 +94,24 @@ template <int32_t opcode>
 
 // Aligned: entered once per stretch, but its loop is the hottest code of
 // the machine.
-[[gnu::aligned(64)]] void run_stretch(Machine& m, Stretch& stretch) {
+[[gnu::aligned(64)]] int64_t run_stretch(Machine& m, ClockEvents& events, SampleTaker& taker,
+                                         int64_t time) {
 #define VANTOR_LABEL_ADDRESS(h, l) &&opcode_##h##l,
   static const void* const labels[256] = {VANTOR_OPCODES(VANTOR_LABEL_ADDRESS)};
 #undef VANTOR_LABEL_ADDRESS
 
   CpuState& cpu = m.cpu;
   const int32_t& status = m.video.video_registers[STATUS];
-  const int32_t line_phase = stretch.line_phase;
-  const int64_t event_due = stretch.event_due;
-  SampleTaker samples = stretch.samples;
-  int64_t time = stretch.time;
+  SampleTaker samples = taker;
+  // The clock events' counters stand as of events_time, plus the cycles
+  // they are owed from before the stretch.
+  int32_t line_phase = events.line_phase;
+  int64_t events_time = time;
+  int64_t event_due = time + events.room - events.deferred;
   // Where an instruction that keeps to the registers must take the full
   // look after it: a clock event, a sample or timer 1's underflow due, or 0
-  // when the full look is owed anyway (at the start, and after timer 1
-  // raised its flag).
+  // when the full look is owed anyway (at the start, and after the clock
+  // events or timer 1 may have raised an interrupt flag).
   int64_t limit = 0;
   // Timer 1's count stands as of timer_time: the instructions since, all
   // keeping to the registers, have their steps added when the full look
@@ -163,17 +166,15 @@ template <int32_t opcode>
     VANTOR_DISPATCH                                                                     \
   }
 
-// The end of the stretch after an instruction of `cycles`: timer 1 brought
-// up to its start (the caller gives it the instruction's step), and what
-// the caller needs written back.
-#define VANTOR_END_STRETCH(cycles)                                                      \
+// The end of the stretch, the last sample taken: timer 1 and the clock
+// events' cycles brought up to date, the rest written back.
+#define VANTOR_END_STRETCH                                                              \
   {                                                                                     \
-    timer_catch_up(m, time - (cycles) - timer_time);                                    \
+    timer_catch_up(m, time - timer_time);                                               \
+    events.deferred += time - events_time;                                              \
     finish_instruction(cpu, result);                                                    \
-    stretch.time = time;                                                                \
-    stretch.samples = samples;                                                          \
-    stretch.last_cycles = (cycles);                                                     \
-    return;                                                                             \
+    taker = samples;                                                                    \
+    return time;                                                                        \
   }
 
 // Brings timer 1 up to the start of the instruction about to run.
@@ -204,34 +205,44 @@ template <int32_t opcode>
 
 // After an instruction that keeps to the registers, when its cycles reach
 // the limit.  With only samples due (the common case, every 55 cycles) they
-// are taken here; anything else takes the full look.
+// are taken here; anything else takes the full look.  Its timer 1 step is
+// counted with the others (timer_time), none of them underflowing.
 limit_reached : {
   const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;
   const int64_t after = time + cycles;
   if (limit == 0 || after >= event_due || after >= timer_due) goto full_look;
   time = after;
-  if (!take_samples(m, samples, time)) VANTOR_END_STRETCH(cycles)
+  if (!take_samples(m, samples, time)) VANTOR_END_STRETCH
   limit = std::min({event_due, samples.due, timer_due});
   VANTOR_DISPATCH
 }
 
-// After any other instruction: its cycles, the interrupt check, the
-// samples now due, the end of the stretch, else timer 1 and the next one.
+// After any other instruction: its cycles and the interrupt check, the
+// clock events it makes due, its timer 1 step, the samples it makes due,
+// then the end of the stretch or the next instruction.
 full_look : {
   cpu.peripheral_access = false;
   int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;
   if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
   VANTOR_TIMER_CATCH_UP  // up to this instruction, whose step comes below
   time += cycles;
-  if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase ||
-      !take_samples(m, samples, time)) {
-    VANTOR_END_STRETCH(cycles)
+  bool look_again = false;  // after the next instruction, whatever it is
+  if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase) {
+    // A P39 read resets the video processor: the line-phase bit of STATUS
+    // is then set again by the events too.
+    events.deferred += time - events_time;
+    events_time = time;
+    run_clock_events(m, events);
+    event_due = time + events.room;
+    line_phase = events.line_phase;
+    look_again = true;  // the co-processor may have raised INT1
   }
-  const bool timer_flag = timer_advance(m, cycles);
+  if (timer_advance(m, cycles)) look_again = true;
   timer_time = time;
+  if (!take_samples(m, samples, time)) VANTOR_END_STRETCH
   timer_due = timer_underflow_time(m.clock, time);
-  limit = timer_flag ? 0 : std::min({event_due, samples.due, timer_due});
-  VANTOR_TAKE_WINDOW
+  limit = look_again ? 0 : std::min({event_due, samples.due, timer_due});
+  VANTOR_TAKE_WINDOW  // a bank switch, or the events, may have moved it
   VANTOR_DISPATCH
 }
 

@@ -29,22 +29,23 @@ inline bool take_samples(const Machine& m, SampleTaker& samples, int64_t time) {
   return samples.next != samples.end;
 }
 
-// A stretch of a run.  `time` counts the cycles of the run, each
-// instruction's with an interrupt taken after it.
-struct Stretch {
-  int64_t time;         // in and out
-  int64_t event_due;    // when the next clock event is due
-  int32_t line_phase;   // STATUS bit 2 as the clock events last set it
-  SampleTaker samples;  // in and out; at least one left, not yet due
-  int32_t last_cycles;  // out: the cycles of the last instruction
+// The clock events' bookkeeping (run_loop.cpp): their counters are given
+// the cycles of the instructions in one go when one of the events is due.
+struct ClockEvents {
+  int64_t deferred;     // cycles run but not yet given to the counters
+  int64_t room;         // cycles from the last update until an event is due
+  int32_t line_phase;   // STATUS bit 2 as the last update set it
 };
 
-// Runs instructions until a clock event is due, until STATUS bit 2 differs
-// from `line_phase` (a P39 read resets the video processor, and the clock
-// events must set the bit again), or until the last sample is taken.
-// Every instruction but the last gets its timer 1 step here; the last
-// one's is left to the caller, so that the clock events due after it come
-// first.
-void run_stretch(Machine& m, Stretch& stretch);
+// Gives the counters the deferred cycles, with the events now due, and
+// works out room and line_phase again.
+void run_clock_events(Machine& m, ClockEvents& events);
+
+// Runs instructions until the last of `samples` has been taken, each
+// followed by its interrupt check, the clock events it makes due, its
+// timer 1 step and the samples it makes due, in that order.  `time` counts
+// the cycles of the run, each instruction's with an interrupt taken after
+// it; returns it as it stands at the end.
+int64_t run_stretch(Machine& m, ClockEvents& events, SampleTaker& samples, int64_t time);
 
 }  // namespace vantor

@@ -87,52 +87,32 @@ int32_t line_phase_bit(const MachineClock& clock) {
 // (run_samples).
 class Run {
  public:
-  explicit Run(Machine& m) : m_(m), status_(m.video.video_registers[STATUS]) {
+  explicit Run(Machine& m) : m_(m) {
     check_fetch_window(m);  // the caller may have changed the memory map
-    room_ = cycles_before_next_event(m.clock);
-    line_phase_ = line_phase_bit(m.clock);
+    events_ = ClockEvents{0, cycles_before_next_event(m.clock), line_phase_bit(m.clock)};
   }
 
   // Instructions until the last of `samples` has been taken; returns the
-  // cycles they took.  The interpreter runs stretches that end where a
-  // clock event is due; only then are the events given their cycles.
+  // cycles they took.
   int64_t take(SampleTaker& samples) {
-    int64_t time = 0;
-    if (!take_samples(m_, samples, time)) return time;
-    for (;;) {
-      Stretch stretch{time, time + room_ - deferred_, line_phase_, samples, 0};
-      run_stretch(m_, stretch);
-      deferred_ += stretch.time - time;
-      time = stretch.time;
-      samples = stretch.samples;
-      if (deferred_ >= room_ || (status_ & LINE_PHASE_BIT) != line_phase_) {
-        clock_events(m_, static_cast<int32_t>(deferred_));
-        deferred_ = 0;
-        room_ = cycles_before_next_event(m_.clock);
-        line_phase_ = line_phase_bit(m_.clock);
-      }
-      timer_advance(m_, stretch.last_cycles);
-      if (!take_samples(m_, samples, time)) return time;
-    }
+    if (!take_samples(m_, samples, 0)) return 0;
+    return run_stretch(m_, events_, samples, 0);
   }
 
   // No event is due: the counters only need the cycles added.
   void finish() {
-    if (deferred_ == 0) return;
+    if (events_.deferred == 0) return;
     MachineClock& clock = m_.clock;
-    const int32_t cycles = static_cast<int32_t>(deferred_);
+    const int32_t cycles = static_cast<int32_t>(events_.deferred);
     clock.blink_cycles = wrapping_add(clock.blink_cycles, cycles);
     clock.coprocessor_cycles = wrapping_add(clock.coprocessor_cycles, cycles);
     clock.scanline_cycles = wrapping_add(clock.scanline_cycles, cycles);
-    deferred_ = 0;
+    events_.deferred = 0;
   }
 
  private:
   Machine& m_;
-  const int32_t& status_;
-  int64_t deferred_ = 0;  // cycles run but not yet given to clock_events
-  int64_t room_ = 0;
-  int32_t line_phase_ = 0;
+  ClockEvents events_{};
 };
 
 // `count` samples of `cycles` each into out.  Cycles already run beyond
@@ -155,6 +135,13 @@ void advance_clock(Machine& m, int32_t cycles) {
 }
 
 }  // namespace
+
+void run_clock_events(Machine& m, ClockEvents& events) {
+  clock_events(m, static_cast<int32_t>(events.deferred));
+  events.deferred = 0;
+  events.room = cycles_before_next_event(m.clock);
+  events.line_phase = line_phase_bit(m.clock);
+}
 
 int32_t run_cycles(Machine& m, int32_t n) {
   uint8_t unused = 0;
