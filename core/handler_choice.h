@@ -226,17 +226,21 @@ constexpr Handler handler_for(const OpcodeInfo& info) {
 
 }  // namespace handler_choice_detail
 
-// The dispatch entry of one opcode: its handlers, cycles and length.
+// The dispatch entry of one opcode: its handlers, cycles and length.  An
+// opcode is implemented when the table names it (the handler's address
+// is not compared: instrumented builds do not take that as a constant).
 constexpr Dispatch dispatch_entry(int32_t opcode) {
   const OpcodeInfo& info = OPCODE_MAP[opcode];
-  const Handler in_window = handler_choice_detail::handler_for<WindowOperands>(info);
-  const Handler through_bus = handler_choice_detail::handler_for<BusOperands>(info);
   const uint8_t code = static_cast<uint8_t>(opcode);
-  if (in_window == nullptr)
+  if (info.mnemonic == nullptr) {
     return Dispatch{op_unimplemented, op_unimplemented, 0, 0, code, 1, false};
-  return Dispatch{in_window,   through_bus,
-                  info.cycles, info.taken_extra,
-                  code,        static_cast<uint8_t>(instruction_length(info)),
+  }
+  return Dispatch{handler_choice_detail::handler_for<WindowOperands>(info),
+                  handler_choice_detail::handler_for<BusOperands>(info),
+                  info.cycles,
+                  info.taken_extra,
+                  code,
+                  static_cast<uint8_t>(instruction_length(info)),
                   true};
 }
 

@@ -8,6 +8,7 @@
 #include "core/interpreter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/cpu.h"
 #include "core/handler_choice.h"
@@ -56,6 +57,16 @@ constexpr Follow follow_up(int32_t opcode) {
   if (mnemonic == "VLD" || mnemonic == "EINT" || mnemonic == "RETI") return Follow::full;
   if (mnemonic == "RETS") return Follow::ports_if_reached;
   return Follow::registers;
+}
+
+// When the instruction at pc lies wholly in the window before the current
+// one, swaps the two and returns true.
+inline bool switch_to_previous_window(FetchWindow& fetch, uint16_t pc) {
+  const ReadWindow& previous = fetch.previous;
+  const uint32_t offset = static_cast<uint32_t>(pc) - previous.first;
+  if (offset >= previous.size || previous.size - offset < LONGEST_INSTRUCTION) return false;
+  std::swap(fetch.current, fetch.previous);
+  return true;
 }
 
 // One opcode read from the window: pc moves past the instruction, then the
@@ -141,15 +152,21 @@ template <int32_t opcode>
   }
 
 // The next instruction: wholly inside the window, to its opcode's body;
-// otherwise through the bus.
+// else, wholly inside the window before it (a call or a return between RAM
+// and ROM), the two change places as the fetch would swap them; otherwise
+// through the bus.
 #define VANTOR_DISPATCH                                                                 \
   {                                                                                     \
     pc = cpu.pc;                                                                        \
-    const uint32_t offset = static_cast<uint32_t>(pc) - window_first; /* wraps below */ \
+    uint32_t offset = static_cast<uint32_t>(pc) - window_first; /* wraps below */       \
     if (offset >= window_room) {                                                        \
-      VANTOR_TIMER_CATCH_UP                                                             \
-      result = execute_through_bus(m);                                                  \
-      goto full_look;                                                                   \
+      if (!switch_to_previous_window(cpu.fetch, pc)) {                                  \
+        VANTOR_TIMER_CATCH_UP                                                           \
+        result = execute_through_bus(m);                                                \
+        goto full_look;                                                                 \
+      }                                                                                 \
+      VANTOR_TAKE_WINDOW                                                                \
+      offset = static_cast<uint32_t>(pc) - window_first;                                \
     }                                                                                   \
     code = window_data + offset;                                                        \
     goto* labels[code[0]];                                                              \

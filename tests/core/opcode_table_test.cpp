@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/handlers.h"
 #include "core/opcode_table.h"
 
 namespace vantor {
@@ -14,6 +15,24 @@ TEST(OpcodeTable, ThirtyOpcodesAreUnimplemented) {
     if (opcode_table()[opcode].mnemonic == nullptr) found.push_back(opcode);
   }
   EXPECT_EQ(found, std::vector<int>(std::begin(expected), std::end(expected)));
+}
+
+// The dispatch table is built from the opcode table at compile time: every
+// implemented opcode gets a handler for each operand source, its cycles
+// and its length, and every other the unimplemented entry.
+TEST(DispatchTable, FollowsTheOpcodeTable) {
+  for (int opcode = 0; opcode < 256; ++opcode) {
+    const OpcodeInfo& info = opcode_table()[opcode];
+    const Dispatch& d = dispatch_table[opcode];
+    const bool implemented = info.mnemonic != nullptr;
+    EXPECT_EQ(d.implemented, implemented) << opcode;
+    EXPECT_EQ(d.opcode, opcode);
+    EXPECT_EQ(d.length, instruction_length(info)) << opcode;
+    EXPECT_NE(d.in_window, nullptr) << opcode;
+    EXPECT_NE(d.through_bus, nullptr) << opcode;
+    EXPECT_EQ(d.in_window == op_unimplemented, !implemented) << opcode;
+    EXPECT_EQ(d.cycles, implemented ? info.cycles : 0) << opcode;
+  }
 }
 
 }  // namespace
