@@ -77,14 +77,14 @@ int32_t line_phase_bit(const MachineClock& clock) {
 // events is due: the cycles of the instructions before it are added in one
 // go.  Nothing reads those counters while instructions run, and the one
 // thing that can change behind the loop's back, STATUS (a P39 read resets
-// the video processor), is checked after every instruction, so the machine
-// sees exactly what one update per instruction would give.  Timer 1 is
-// counted after every instruction: ports P2 and P3 read its count.
+// the video processor), is checked after every instruction that reaches
+// the peripheral file, so the machine sees exactly what one update per
+// instruction would give.  Timer 1 is brought up to date in the same way
+// before any instruction that may read its ports P2 and P3 (interpreter.h).
 //
-// A Run holds this bookkeeping from start() to finish(), across as many
-// stretches of cycles as the caller runs in between, when nothing outside
-// looks at the machine: one sample (run_cycles) or a whole buffer of them
-// (run_samples).
+// A Run holds this bookkeeping for one call from outside, while nothing
+// outside looks at the machine: one sample, a run of cycles (run_cycles)
+// or a whole buffer of samples (run_samples).
 class Run {
  public:
   explicit Run(Machine& m) : m_(m) {
