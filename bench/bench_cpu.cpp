@@ -2,9 +2,9 @@
 // and jump instructions, with timer 1 interrupting, driven a buffer of
 // samples at a time as the speaker stream drives it (run_samples).  Prints
 // emulated seconds per wall-clock second (2,425,500 cycles are one emulated
-// second at the default clock) and nanoseconds per instruction.  A second loop of NOPs shows the fixed
-// cost every instruction pays: the opcode fetch through the bus, the
-// dispatch and the clock events.
+// second at the default clock) and nanoseconds per instruction.  A second
+// loop of NOPs shows the fixed cost every instruction pays: the opcode
+// fetch, the dispatch and the run loop's bookkeeping.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
