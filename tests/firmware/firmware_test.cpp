@@ -232,23 +232,38 @@ TEST_F(FirmwareTest, MouseDrawsWhereItPoints) {
   EXPECT_EQ(red, 1) << "and nowhere else in the canvas";
 }
 
+// Assembles a program of the source tree (a path below it) into a
+// cartridge image file in the test's directory; returns the file's path.
+std::string assemble_cartridge(const std::string& program, const std::string& file) {
+  const std::string source = std::getenv("VANTOR_SOURCE_DIR");
+  const tms7::AssemblyResult assembled =
+      tms7::assemble_file(source + "/" + program, {source + "/firmware/rom"});
+  EXPECT_TRUE(assembled.ok()) << (assembled.ok() ? "" : assembled.errors.front().message);
+  const std::vector<uint8_t> image = tms7::build_image(assembled.segments, tms7::ImageRange{0x0200, 0x7E00}, 0);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  return file;
+}
+
 // The example program of the firmware's README, assembled and started as a
 // cartridge: its text appears and it echoes a key.
 TEST_F(FirmwareTest, ExampleProgramRunsAsACartridge) {
-  const std::string source = std::getenv("VANTOR_SOURCE_DIR");
-  const tms7::AssemblyResult assembled =
-      tms7::assemble_file(source + "/firmware/examples/hello.asm", {source + "/firmware/rom"});
-  ASSERT_TRUE(assembled.ok()) << assembled.errors.front().message;
-  const std::vector<uint8_t> image = tms7::build_image(assembled.segments, tms7::ImageRange{0x0200, 0x7E00}, 0);
-  std::ofstream(path("hello.bin"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-
   HeadlessOptions options = demo(30, "20 key down A\n22 key up A\n");
-  options.snapshot = path("hello.bin");
+  options.snapshot = assemble_cartridge("firmware/examples/hello.asm", path("hello.bin"));
   const std::vector<uint8_t> screen = screenshot(options);
   EXPECT_TRUE(cell_has_ink(screen, 1, 2)) << "the greeting";
   EXPECT_TRUE(cell_has_ink(screen, 1, 4)) << "the echoed key";
   EXPECT_FALSE(cell_has_ink(screen, 2, 4));
+}
+
+// The busy program the README's --bench figure is measured on keeps its
+// text on screen while it loops.
+TEST_F(FirmwareTest, BusyCartridgeShowsItsTextWhileItLoops) {
+  HeadlessOptions options = demo(30, "");
+  options.snapshot = assemble_cartridge("bench/busy_cartridge.asm", path("busy.bin"));
+  const std::vector<uint8_t> screen = screenshot(options);
+  EXPECT_TRUE(cell_has_ink(screen, 1, 2));
+  EXPECT_FALSE(cell_has_ink(screen, 1, 4));
 }
 
 TEST(FirmwareImages, ModelSelectionPatchRangesStayFree) {
