@@ -184,10 +184,14 @@ case "$case_name" in
     start_vantor SDL_AUDIODRIVER=no-such-driver
     start_up
     # Both streams say so, speech first (SDL's reason, on its own line,
-    # names the device's rate; the machine's messages are the same).
-    order=$(grep -E '^(Erreur: waveOutOpen failed|vantor: no [0-9]+ Hz audio device)' "$work/stderr" |
-      sed -E 's/^vantor: no ([0-9]+) Hz.*/\1/; s/^Erreur: waveOutOpen failed$/box/' | tr '\n' ' ')
-    [ "$order" = "8000 box 44100 box " ] || fail "audio messages in the order: $order"
+    # names the device's rate; the machine's messages are the same).  On a
+    # loaded machine the last of them may still be on its way.
+    audio_order() {
+      grep -E '^(Erreur: waveOutOpen failed|vantor: no [0-9]+ Hz audio device)' "$work/stderr" |
+        sed -E 's/^vantor: no ([0-9]+) Hz.*/\1/; s/^Erreur: waveOutOpen failed$/box/' | tr '\n' ' '
+    }
+    both_reported() { [ "$(audio_order)" = "8000 box 44100 box " ]; }
+    wait_for 10 both_reported || fail "audio messages in the order: $(audio_order)"
     # Still answering: Alt+F4 ends it.
     key alt+F4
     expect_clean_exit "Alt+F4"
