@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/open_audio.h"
 #include "core/run_loop.h"
 
 namespace vantor {
@@ -20,16 +21,9 @@ void open_speaker_stream(Machine& m) {
     speaker.headers[i] = AudioBufferHeader{speaker.buffers + i * SPEAKER_BUFFER_SAMPLES,
                                            SPEAKER_BUFFER_SAMPLES, 0, 0, 0};
   }
-  AudioFormat format;
-  format.sample_rate = SPEAKER_SAMPLE_RATE;
-  int32_t result = 0;
   // The completion callback needs both the counter and its lock, so the
   // instance value is the stream itself.
-  speaker.device = m.host->open_audio(format, speaker_buffer_done, &speaker, result);
-  if (result != 0 || speaker.device == nullptr) {
-    speaker.device = nullptr;
-    m.host->show_message(false, "waveOutOpen failed", "Erreur");
-  }
+  speaker.device = open_audio_stream(m, SPEAKER_SAMPLE_RATE, speaker_buffer_done, &speaker);
 }
 
 void speaker_buffer_done(void*, int32_t message, void* instance, AudioBufferHeader*) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "coprocessor/coprocessor.h"
+#include "core/open_audio.h"
 #include "speech/speech.h"
 #include "speech/speech_synth.h"
 
@@ -50,14 +51,7 @@ void open_speech_stream(Machine& m) {
     header.loops = 0;
   }
 
-  AudioFormat format;
-  format.sample_rate = SPEECH_SAMPLE_RATE;
-  int32_t result = 0;
-  stream.speech_device = m.host->open_audio(format, speech_buffer_done, &stream, result);
-  if (result != 0 || stream.speech_device == nullptr) {
-    stream.speech_device = nullptr;
-    m.host->show_message(false, "waveOutOpen failed", "Erreur");
-  }
+  stream.speech_device = open_audio_stream(m, SPEECH_SAMPLE_RATE, speech_buffer_done, &stream);
 }
 
 void next_speech_buffer(Machine& m) {

@@ -84,13 +84,10 @@ struct ScanlineMemoLine {
 
 // The memo of every scanline, and what it is checked against.  A cache,
 // not machine state: never stored in a snapshot, and nothing outside the
-// renderer can tell it is there.  Whatever writes vram or the frame other
-// than through the data port and the renderer calls
-// invalidate_scanline_memo (video/scanline_memo.h).
-//
-// The memo is in use from the start.  Whatever writes video memory or the
-// frame past the data port and the renderer (a snapshot load, a test)
-// calls invalidate_scanline_memo; a video reset starts it empty.
+// renderer can tell it is there.  It is in use from the start; whatever
+// writes vram or the frame past the data port and the renderer (a snapshot
+// load, a test) calls invalidate_scanline_memo (video/scanline_memo.h), and
+// a video reset starts it empty.
 struct ScanlineMemo {
   int32_t in_use = 1;
   uint32_t palette_version = 0;      // counts rebuilds of the pixel-pair tables
