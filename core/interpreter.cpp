@@ -121,8 +121,8 @@ template <int32_t opcode>
   int64_t event_due = time + events.room - events.deferred;
   // Where an instruction that keeps to the registers must take the full
   // look after it: a clock event, a sample or timer 1's underflow due, or 0
-  // when the full look is owed anyway (at the start, and after the clock
-  // events or timer 1 may have raised an interrupt flag).
+  // when the full look is owed anyway (at the start, and while an
+  // interrupt is pending, to be taken after the next instruction).
   int64_t limit = 0;
   // Timer 1's count stands as of timer_time: the instructions since, all
   // keeping to the registers, have their steps added when the full look
@@ -243,7 +243,6 @@ full_look : {
   if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
   VANTOR_TIMER_CATCH_UP  // up to this instruction, whose step comes below
   time += cycles;
-  bool look_again = false;  // after the next instruction, whatever it is
   if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase) {
     // A P39 read resets the video processor: the line-phase bit of STATUS
     // is then set again by the events too.
@@ -252,13 +251,15 @@ full_look : {
     run_clock_events(m, events);
     event_due = time + events.room;
     line_phase = events.line_phase;
-    look_again = true;  // the co-processor may have raised INT1
   }
-  if (timer_advance(m, cycles)) look_again = true;
+  timer_advance(m, cycles);
   timer_time = time;
   if (!take_samples(m, samples, time)) VANTOR_END_STRETCH
   timer_due = timer_underflow_time(m.clock, time);
-  limit = look_again ? 0 : std::min({event_due, samples.due, timer_due});
+  // An interrupt the co-processor or timer 1 has just raised is taken after
+  // the next instruction, whatever it is; with none pending, one that keeps
+  // to the registers cannot make one so.
+  limit = interrupt_pending(m) ? 0 : std::min({event_due, samples.due, timer_due});
   VANTOR_TAKE_WINDOW  // a bank switch, or the events, may have moved it
   VANTOR_DISPATCH
 }
