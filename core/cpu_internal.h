@@ -66,17 +66,26 @@ inline uint8_t fetch_byte(Machine& m) {
   return value;
 }
 
-// A data read made by an instruction: inside the fetch window the byte
-// comes from there, which is what the bus would read, without side
-// effects (the window never covers the peripheral file); elsewhere it goes
-// through the bus.  Only for reads while an instruction executes, when the
-// window is known to be right.
+// A data read outside the peripheral file and the windows: through the bus,
+// and the data window opened around the address.
+[[gnu::cold]] uint8_t read_data_through_bus(Machine& m, uint16_t address);
+
+// A data read made by an instruction: inside the fetch window or the data
+// window the byte comes from there, which is what the bus would read,
+// without side effects (a window never covers the peripheral file);
+// elsewhere it goes through the bus.  Only for reads while an instruction
+// executes, when the windows are known to be right.
 inline uint8_t read_operand(Machine& m, uint16_t address) {
-  const ReadWindow& window = m.cpu.fetch.current;
-  const uint32_t offset = static_cast<uint32_t>(address) - window.first;
-  if (offset < window.size) return window.data[offset];
-  m.cpu.peripheral_access |= in_peripheral_file(address);
-  return read_byte(m, address);
+  const FetchWindow& fetch = m.cpu.fetch;
+  const uint32_t offset = static_cast<uint32_t>(address) - fetch.current.first;
+  if (offset < fetch.current.size) return fetch.current.data[offset];
+  const uint32_t data_offset = static_cast<uint32_t>(address) - fetch.data.first;
+  if (data_offset < fetch.data.size) return fetch.data.data[data_offset];
+  if (in_peripheral_file(address)) {
+    m.cpu.peripheral_access = true;
+    return read_byte(m, address);
+  }
+  return read_data_through_bus(m, address);
 }
 
 // A data write made by an instruction.

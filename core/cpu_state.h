@@ -21,11 +21,14 @@ constexpr int32_t ST_I = 0x10;
 // memory map inputs they were opened under.  Of these, instructions change
 // only page, through the bank ports, and recompute_page closes the windows;
 // the run loop checks the inputs whenever something outside the CPU may
-// have changed them.  A cache, not machine state: never stored in a
+// have changed them.  A third window serves the data reads of memory
+// operands outside the code's window (a program reading a table in RAM
+// while it runs from ROM).  A cache, not machine state: never stored in a
 // snapshot.
 struct FetchWindow {
   ReadWindow current;   // size 0: closed
   ReadWindow previous;
+  ReadWindow data;
   MemoryMapInputs inputs;
 };
 

@@ -19,6 +19,7 @@ bool holds(const ReadWindow& window, uint16_t address) {
 void close_fetch_window(Machine& m) {
   m.cpu.fetch.current.size = 0;
   m.cpu.fetch.previous.size = 0;
+  m.cpu.fetch.data.size = 0;
 }
 
 uint8_t fetch_through_bus(Machine& m, uint16_t address) {
@@ -33,6 +34,18 @@ uint8_t fetch_through_bus(Machine& m, uint16_t address) {
   if (window.data != nullptr && window.size != 0) {
     fetch.previous = fetch.current;
     fetch.current = window;
+    fetch.inputs = memory_map_inputs(m);
+  }
+  return value;
+}
+
+uint8_t read_data_through_bus(Machine& m, uint16_t address) {
+  const uint8_t value = read_byte(m, address);
+  const ReadWindow window =
+      m.bus.read_window != nullptr ? m.bus.read_window(m, address) : ReadWindow{};
+  if (window.data != nullptr && window.size != 0) {
+    FetchWindow& fetch = m.cpu.fetch;
+    fetch.data = window;
     fetch.inputs = memory_map_inputs(m);
   }
   return value;
