@@ -113,14 +113,23 @@ template <int32_t opcode>
 
   CpuState& cpu = m.cpu;
   const int32_t& status = m.video.video_registers[STATUS];
+  // The speaker samples.  Only an instruction that reaches the peripheral
+  // file can change P6, and each such is followed by the full look, so a
+  // sample that falls due after an instruction keeping to the registers
+  // reads what P6 has read since the last full look.  Such samples are
+  // taken late, all together: before the next instruction that may reach
+  // the ports, or at the next full look.
   SampleTaker samples = taker;
+  const int64_t last_sample_due =
+      samples.due + (samples.end - samples.next - 1) * int64_t{samples.cycles_per_sample};
   // The clock events' counters stand as of events_time, plus the cycles
   // they are owed from before the stretch.
   int32_t line_phase = events.line_phase;
   int64_t events_time = time;
   int64_t event_due = time + events.room - events.deferred;
   // Where an instruction that keeps to the registers must take the full
-  // look after it: a clock event, a sample or timer 1's underflow due, or 0
+  // look after it: a clock event, the last sample or timer 1's underflow
+  // due, or 0
   // when the full look is owed anyway (at the start, and while an
   // interrupt is pending, to be taken after the next instruction).
   int64_t limit = 0;
@@ -161,7 +170,7 @@ template <int32_t opcode>
     uint32_t offset = static_cast<uint32_t>(pc) - window_first; /* wraps below */       \
     if (offset >= window_room) {                                                        \
       if (!switch_to_previous_window(cpu.fetch, pc)) {                                  \
-        VANTOR_TIMER_CATCH_UP                                                           \
+        VANTOR_CATCH_UP                                                                 \
         result = execute_through_bus(m);                                                \
         goto full_look;                                                                 \
       }                                                                                 \
@@ -178,7 +187,7 @@ template <int32_t opcode>
 #define VANTOR_QUICK_LOOK                                                               \
   {                                                                                     \
     const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;           \
-    if (time + cycles >= limit) goto limit_reached;                                     \
+    if (time + cycles >= limit) goto full_look;                                         \
     time += cycles;                                                                     \
     VANTOR_DISPATCH                                                                     \
   }
@@ -201,12 +210,23 @@ template <int32_t opcode>
     timer_time = time;                                                                  \
   }
 
-// An opcode's body: timer 1 brought up to date first if the instruction
-// may reach its ports, the instruction, then the look its kind needs.
+// Before an instruction that may reach the ports: timer 1 brought up to
+// date, and the samples the instructions before it reached taken.  The
+// last is never among them: the instruction that reaches it takes the
+// full look, which ends the stretch.
+#define VANTOR_CATCH_UP                                                                 \
+  {                                                                                     \
+    VANTOR_TIMER_CATCH_UP                                                               \
+    take_samples(m, samples, time);                                                     \
+  }
+
+// An opcode's body: timer 1 and the samples brought up to date first if
+// the instruction may reach the ports, the instruction, then the look its
+// kind needs.
 #define VANTOR_BODY(h, l)                                                               \
   opcode_##h##l: {                                                                      \
     constexpr Follow follow = follow_up(0x##h##l);                                      \
-    if constexpr (follow != Follow::registers) VANTOR_TIMER_CATCH_UP                    \
+    if constexpr (follow != Follow::registers) VANTOR_CATCH_UP                          \
     result = run_in_window<0x##h##l>(m, pc, code + 1);                                  \
     if constexpr (follow == Follow::ports_if_reached) {                                 \
       if (cpu.peripheral_access) goto full_look;                                        \
@@ -220,22 +240,9 @@ template <int32_t opcode>
   VANTOR_TAKE_WINDOW
   VANTOR_DISPATCH
 
-// After an instruction that keeps to the registers, when its cycles reach
-// the limit.  With only samples due (the common case, every 55 cycles) they
-// are taken here; anything else takes the full look.  Its timer 1 step is
-// counted with the others (timer_time), none of them underflowing.
-limit_reached : {
-  const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;
-  const int64_t after = time + cycles;
-  if (limit == 0 || after >= event_due || after >= timer_due) goto full_look;
-  time = after;
-  if (!take_samples(m, samples, time)) VANTOR_END_STRETCH
-  limit = std::min({event_due, samples.due, timer_due});
-  VANTOR_DISPATCH
-}
-
-// After any other instruction: its cycles and the interrupt check, the
-// clock events it makes due, its timer 1 step, the samples it makes due,
+// After any other instruction, and after one that keeps to the registers
+// whose cycles reach the limit: its cycles and the interrupt check, the
+// clock events it makes due, its timer 1 step, the samples due by its end,
 // then the end of the stretch or the next instruction.
 full_look : {
   cpu.peripheral_access = false;
@@ -259,7 +266,7 @@ full_look : {
   // An interrupt the co-processor or timer 1 has just raised is taken after
   // the next instruction, whatever it is; with none pending, one that keeps
   // to the registers cannot make one so.
-  limit = interrupt_pending(m) ? 0 : std::min({event_due, samples.due, timer_due});
+  limit = interrupt_pending(m) ? 0 : std::min({event_due, last_sample_due, timer_due});
   VANTOR_TAKE_WINDOW  // a bank switch, or the events, may have moved it
   VANTOR_DISPATCH
 }
@@ -269,6 +276,7 @@ full_look : {
 #undef VANTOR_BODY
 #undef VANTOR_QUICK_LOOK
 #undef VANTOR_END_STRETCH
+#undef VANTOR_CATCH_UP
 #undef VANTOR_TIMER_CATCH_UP
 #undef VANTOR_DISPATCH
 #undef VANTOR_TAKE_WINDOW
