@@ -7,7 +7,7 @@
 // which pushes SPEECH_LOW (259) when the synthesizer wants 8 more bytes and
 // SPEECH_DONE (260) once every queued buffer has played.  The device calls
 // speech_buffer_done on its own thread; it shares only free_speech_buffers
-// and speech_status, under speech_lock.
+// and speech_status, changed under speech_lock.
 #pragma once
 
 #include <cstdint>

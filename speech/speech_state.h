@@ -1,6 +1,7 @@
 // TMS5220 speech synthesizer and its 8,000 Hz output stream.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -52,7 +53,10 @@ struct SpeechStream {
   AudioBufferHeader headers[SPEECH_BUFFERS];
   int32_t free_speech_buffers = SPEECH_BUFFERS;  // guarded by speech_lock
   int32_t next_buffer_index = 0;
-  int32_t speech_status = 0;  // guarded by speech_lock
+  // Changed only under speech_lock; atomic so that speech_poll can see
+  // without the lock that there is nothing to report, which is nearly
+  // always the case.
+  std::atomic<int32_t> speech_status{0};
   std::mutex speech_lock;
 };
 

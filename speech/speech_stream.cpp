@@ -102,6 +102,9 @@ void speech_buffer_done(void* device, int32_t message, void* instance,
 }
 
 void speech_poll(Machine& m) {
+  // A status the device's thread sets just after this look is seen at the
+  // next idle tick, as if it had come a moment later.
+  if (m.speech_stream.speech_status.load() == 0) return;
   int32_t status;
   {
     std::lock_guard<std::mutex> lock(m.speech_stream.speech_lock);
