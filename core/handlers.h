@@ -115,9 +115,12 @@ uint16_t effective_address(Machine& m, In& in) {
 }
 
 // Rows 8-A, columns A-E: the byte at the effective address is read once
-// in every form, STA, BR and CALL included.
+// in every form, STA, BR and CALL included.  Inlined into the run loop
+// like the other handlers, which the compiler would not do by itself for
+// these: they carry the bus calls of their slow paths.
 template <class In, MemoryOp op, Operands form>
-[[gnu::aligned(64)]] int32_t memory(Machine& m, const Dispatch& d, const uint8_t* bytes) {
+[[gnu::aligned(64), gnu::always_inline]] inline int32_t memory(Machine& m, const Dispatch& d,
+                                                               const uint8_t* bytes) {
   In in{bytes};
   const uint16_t ea = effective_address<form>(m, in);
   const uint8_t v = read_operand(m, ea);
