@@ -65,6 +65,14 @@ ReadWindow flat_window(Machine& m, uint16_t address) {
   return ReadWindow{m.memory.ram_bank0 + 0x0200, 0x0200, 0x10000 - 0x0200};
 }
 
+// And for the data writes: all but the port image.
+WriteWindow flat_write_window(Machine& m, uint16_t address) {
+  if (address < 0x0080) return WriteWindow{m.cpu.registers, 0x0000, 0x0080};
+  if (address < 0x0100) return WriteWindow{m.memory.ram_bank0 + 0x0080, 0x0080, 0x0080};
+  if (address < 0x0200) return WriteWindow{};
+  return WriteWindow{m.memory.ram_bank0 + 0x0200, 0x0200, 0x10000 - 0x0200};
+}
+
 void load(Machine& m, uint16_t address, const std::vector<uint8_t>& code) {
   for (size_t i = 0; i < code.size(); ++i) m.memory.ram_bank0[address + i] = code[i];
 }
@@ -73,7 +81,7 @@ enum class Program { mixed, nops };
 
 void set_up(Machine& m, Host& host, Program program) {
   m.host = &host;
-  m.bus = MemoryBus{flat_read, flat_write, false, flat_window};
+  m.bus = MemoryBus{flat_read, flat_write, false, flat_window, flat_write_window};
   if (program == Program::nops) {
     load(m, 0x8000, std::vector<uint8_t>(254, 0x00));
     load(m, 0x80FE, {0xE0, 0x80});  // JMP back to 0x8000

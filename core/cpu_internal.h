@@ -88,10 +88,26 @@ inline uint8_t read_operand(Machine& m, uint16_t address) {
   return read_data_through_bus(m, address);
 }
 
-// A data write made by an instruction.
+// A data write outside the peripheral file and the write window: through
+// the bus, and the write window opened around the address.
+[[gnu::cold]] void write_data_through_bus(Machine& m, uint16_t address, uint8_t value);
+
+// A data write made by an instruction: inside the write window a plain
+// store, which is what the bus would do (the window never covers the
+// peripheral file); elsewhere through the bus.
 inline void write_operand(Machine& m, uint16_t address, uint8_t value) {
-  m.cpu.peripheral_access |= in_peripheral_file(address);
-  write_byte(m, address, value);
+  const WriteWindow& store = m.cpu.fetch.store;
+  const uint32_t offset = static_cast<uint32_t>(address) - store.first;
+  if (offset < store.size) {
+    store.data[offset] = value;
+    return;
+  }
+  if (in_peripheral_file(address)) {
+    m.cpu.peripheral_access = true;
+    write_byte(m, address, value);
+    return;
+  }
+  write_data_through_bus(m, address, value);
 }
 
 // A 16-bit operand, high byte first.

@@ -23,12 +23,13 @@ constexpr int32_t ST_I = 0x10;
 // the run loop checks the inputs whenever something outside the CPU may
 // have changed them.  A third window serves the data reads of memory
 // operands outside the code's window (a program reading a table in RAM
-// while it runs from ROM).  A cache, not machine state: never stored in a
-// snapshot.
+// while it runs from ROM), and a write window their data writes.  A cache,
+// not machine state: never stored in a snapshot.
 struct FetchWindow {
   ReadWindow current;   // size 0: closed
   ReadWindow previous;
   ReadWindow data;
+  WriteWindow store;
   MemoryMapInputs inputs;
 };
 

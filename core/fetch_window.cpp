@@ -20,6 +20,7 @@ void close_fetch_window(Machine& m) {
   m.cpu.fetch.current.size = 0;
   m.cpu.fetch.previous.size = 0;
   m.cpu.fetch.data.size = 0;
+  m.cpu.fetch.store.size = 0;
 }
 
 uint8_t fetch_through_bus(Machine& m, uint16_t address) {
@@ -37,6 +38,17 @@ uint8_t fetch_through_bus(Machine& m, uint16_t address) {
     fetch.inputs = memory_map_inputs(m);
   }
   return value;
+}
+
+void write_data_through_bus(Machine& m, uint16_t address, uint8_t value) {
+  write_byte(m, address, value);
+  const WriteWindow window =
+      m.bus.write_window != nullptr ? m.bus.write_window(m, address) : WriteWindow{};
+  if (window.data != nullptr && window.size != 0) {
+    FetchWindow& fetch = m.cpu.fetch;
+    fetch.store = window;
+    fetch.inputs = memory_map_inputs(m);
+  }
 }
 
 uint8_t read_data_through_bus(Machine& m, uint16_t address) {

@@ -67,15 +67,24 @@ ReadLocation banked_location(Machine& m) {
   return bytes_at(bank_ram(m, bank) + BANKED_FIRST, BANKED_FIRST, BANKED_SIZE);
 }
 
+// Where a write of an address outside the peripheral file lands: a run of
+// RAM stored into as plain bytes, or nowhere (data null).  The bus write
+// and the CPU's write window (write_window) both come from this one
+// decoding.
+constexpr WriteWindow ram_at(uint8_t* data, uint32_t first, uint32_t size) {
+  return WriteWindow{data, first, size};
+}
+constexpr WriteWindow nowhere() { return WriteWindow{}; }
+
 template <bool Extended>
-void banked_write(Machine& m, uint16_t address, uint8_t value) {
+WriteWindow banked_write_location(Machine& m) {
   const int32_t bank = m.memory.page & PAGE_BANK;
-  if (bank == 2 || bank == 3) return;  // system ROM
+  if (bank == 2 || bank == 3) return nowhere();  // system ROM
   if constexpr (!Extended) {
-    if (bank == 0) return;
+    if (bank == 0) return nowhere();
   }
-  if (bank >= 4 && m.config.bank_write_enable == 0) return;  // protected banks
-  bank_ram(m, bank)[address] = value;
+  if (bank >= 4 && m.config.bank_write_enable == 0) return nowhere();  // protected banks
+  return ram_at(bank_ram(m, bank) + BANKED_FIRST, BANKED_FIRST, BANKED_SIZE);
 }
 
 // The memory-extension RAM byte behind an address of 0x8000-0xBFFF, or
@@ -97,9 +106,10 @@ ReadLocation extension_ram_location(Machine& m, uint16_t address) {
   return byte != nullptr ? bytes_at(byte, first, 0x2000) : constant(0);
 }
 
-void extension_ram_write(Machine& m, uint16_t address, uint8_t value) {
-  uint8_t* byte = extension_ram(m, address);
-  if (byte != nullptr) *byte = value;
+// The whole extension window, 0x8000-0xBFFF: its RAM runs on unbroken.
+WriteWindow extension_ram_write_location(Machine& m) {
+  uint8_t* byte = extension_ram(m, 0x8000);
+  return byte != nullptr ? ram_at(byte, 0x8000, 0x4000) : nowhere();
 }
 
 // 0xD000-0xEFFF while page bit 4 is set; cramsize chooses the image.  The
@@ -164,32 +174,52 @@ ReadWindow read_window(Machine& m, uint16_t address) {
   return ReadWindow{where.data, where.first, where.size};
 }
 
+// Every address but the peripheral file's, in address order.
+template <bool Extended>
+WriteWindow write_location(Machine& m, uint16_t address) {
+  if (address < 0x0080) return ram_at(m.cpu.registers, 0x0000, 0x0080);
+  if (address < 0x0200) return nowhere();  // 0x0080-0x00FF; the ports never get here
+  if (address < 0x8000) return banked_write_location<Extended>(m);
+  if (address < 0xC000) {
+    // Only the memory-extension window takes writes; the disk ROM does not.
+    if (m.memory.page & PAGE_EXTENSION_WINDOW) return extension_ram_write_location(m);
+    return nowhere();
+  }
+  if (address < 0xC800) return ram_at(m.memory.ram_c000, 0xC000, 0x0800);
+  if (address < 0xD000) return nowhere();  // disk ROM
+  if (address < 0xF000) {
+    if (m.memory.page & PAGE_EXTENSION_ROM) return nowhere();
+    return ram_at(m.memory.ram_d000, 0xD000, 0x2000);
+  }
+  return nowhere();  // 0xF000-0xFFFF: internal ROM, never written
+}
+
 template <bool Extended>
 void bus_write(Machine& m, uint16_t address, uint8_t value) {
-  if (address < 0x0080) {
-    m.cpu.registers[address] = value;
-  } else if (address < 0x0100) {
-    // nothing here
-  } else if (address < 0x0200) {
+  if (in_peripheral_file(address)) {
     port_write(m, static_cast<uint8_t>(address), value);
-  } else if (address < 0x8000) {
-    banked_write<Extended>(m, address, value);
-  } else if (address < 0xC000) {
-    // Only the memory-extension window takes writes; the disk ROM does not.
-    if (m.memory.page & PAGE_EXTENSION_WINDOW) extension_ram_write(m, address, value);
-  } else if (address < 0xC800) {
-    m.memory.ram_c000[address - 0xC000] = value;
-  } else if (address < 0xD000) {
-    // disk ROM
-  } else if (address < 0xF000) {
-    if (!(m.memory.page & PAGE_EXTENSION_ROM)) m.memory.ram_d000[address - 0xD000] = value;
+    return;
   }
-  // 0xF000-0xFFFF: internal ROM, never written.
+  const WriteWindow where = write_location<Extended>(m, address);
+  if (where.data != nullptr) where.data[address - where.first] = value;
+}
+
+// The run of RAM around an address; none for the peripheral file, whose
+// writes act on devices, or for a range that drops writes.
+template <bool Extended>
+WriteWindow write_window(Machine& m, uint16_t address) {
+  if (in_peripheral_file(address)) return WriteWindow{};
+  return write_location<Extended>(m, address);
 }
 
 }  // namespace
 
-MemoryBus base_memory_bus() { return MemoryBus{bus_read<false>, bus_write<false>, false, read_window<false>}; }
-MemoryBus extended_memory_bus() { return MemoryBus{bus_read<true>, bus_write<true>, true, read_window<true>}; }
+MemoryBus base_memory_bus() {
+  return MemoryBus{bus_read<false>, bus_write<false>, false, read_window<false>,
+                   write_window<false>};
+}
+MemoryBus extended_memory_bus() {
+  return MemoryBus{bus_read<true>, bus_write<true>, true, read_window<true>, write_window<true>};
+}
 
 }  // namespace vantor

@@ -6,7 +6,7 @@
 //   recompute_page(m)        rebuilds the bank-select word from P64, P6, P56, P57,
 //                            with the formula of the installed variant.
 //   disk_drive_present(m)    either disk drive word is non-zero.
-//   memory_map_inputs(m)     what decides what a read window shows.
+//   memory_map_inputs(m)     what decides what a read or write window shows.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +26,14 @@ void recompute_page(Machine& m);
 
 inline MemoryMapInputs memory_map_inputs(const Machine& m) {
   return MemoryMapInputs{m.bus.read_window,
+                         m.bus.write_window,
                          m.memory.page,
                          m.roms.system_rom,
                          m.roms.internal_rom,
                          m.config.memory_extension,
                          m.config.cramsize,
-                         {m.config.diskdrive[0], m.config.diskdrive[1]}};
+                         {m.config.diskdrive[0], m.config.diskdrive[1]},
+                         m.config.bank_write_enable};
 }
 
 // 0x0100-0x01FF, the ports P0-P255: reads and writes there act on devices.

@@ -17,18 +17,28 @@ struct ReadWindow {
   uint32_t size = 0;
 };
 
-// Everything that decides what a ReadWindow shows: the bus variant
-// (through its window function), page, the ROM images in force and the
-// configuration words the decoding reads.  A window stays right while these
-// are unchanged.
+// A run of RAM a write stores into as a plain byte: data points at the
+// byte of address `first`, for `size` addresses (0: none).
+struct WriteWindow {
+  uint8_t* data = nullptr;
+  uint32_t first = 0;
+  uint32_t size = 0;
+};
+
+// Everything that decides what a ReadWindow or a WriteWindow shows: the
+// bus variant (through its window functions), page, the ROM images in
+// force and the configuration words the decoding reads.  A window stays
+// right while these are unchanged.
 struct MemoryMapInputs {
   ReadWindow (*read_window)(Machine& m, uint16_t address) = nullptr;
+  WriteWindow (*write_window)(Machine& m, uint16_t address) = nullptr;
   int32_t page = 0;
   const uint8_t* system_rom = nullptr;
   const uint8_t* internal_rom = nullptr;
   int32_t memory_extension = 0;
   int32_t cramsize = 0;
   int32_t diskdrive[2] = {0, 0};
+  int32_t bank_write_enable = 0;
   bool operator==(const MemoryMapInputs&) const = default;
 };
 
@@ -40,9 +50,12 @@ struct MemoryBus {
   // bank-select formula and the bank-control ports P53, P56 and P57 follow
   // the variant in force, so they always agree with the decoding.
   bool extended = false;
-  // The plain bytes around an address, for the CPU's instruction fetch; a
-  // bus without it has every fetch go through read_byte.
+  // The plain bytes around an address, for the CPU's instruction fetch and
+  // data reads; a bus without it has every read go through read_byte.
   ReadWindow (*read_window)(Machine& m, uint16_t address) = nullptr;
+  // The plain RAM around an address, for the CPU's data writes; a bus
+  // without it has every write go through write_byte.
+  WriteWindow (*write_window)(Machine& m, uint16_t address) = nullptr;
 };
 
 struct Memory {

@@ -371,10 +371,10 @@ void sample_step_by_step(Machine& m, int32_t cycles) {
 }
 
 // The run loop brings its clock counters up to date only when an event is
-// due, over whole buffers of samples, and fetches through windows onto
-// memory.  The same random machine run the plain way, every fetch through
-// the bus and every instruction's events at once, must end in the same
-// state and the same samples.
+// due, over whole buffers of samples, and fetches, reads and writes through
+// windows onto memory.  The same random machine run the plain way, every
+// access through the bus and every instruction's events at once, must end
+// in the same state and the same samples.
 TEST(MachineFuzz, BufferedRunsMatchStepByStepRuns) {
   FuzzDirectory directory_a("buffered");
   FuzzDirectory directory_b("stepped");
@@ -388,6 +388,7 @@ TEST(MachineFuzz, BufferedRunsMatchStepByStepRuns) {
     auto a = random_machine(host_a, model, random_a);
     auto b = random_machine(host_b, model, random_b);
     b->bus.read_window = nullptr;
+    b->bus.write_window = nullptr;
     for (int32_t slice = 0; slice < 12; ++slice) {
       std::vector<uint8_t> samples_a(SPEAKER_BUFFER_SAMPLES), samples_b;
       run_samples(*a, 55, samples_a.data(), SPEAKER_BUFFER_SAMPLES);
@@ -447,6 +448,51 @@ TEST(MachineFuzz, ReadWindowsShowWhatTheBusReads) {
     // The peripheral file never has a window.
     EXPECT_EQ(m->bus.read_window(*m, 0x0100).size, 0u);
     EXPECT_EQ(m->bus.read_window(*m, 0x01FF).size, 0u);
+  }
+}
+
+// A byte stored through a write window must land where the bus write
+// lands, and the bus must read it back there, for every bank-select word
+// and configuration.
+TEST(MachineFuzz, WriteWindowsStoreWhereTheBusWrites) {
+  Random random(4000);
+  TestHost host;
+  for (int32_t model = 0; model <= 4; ++model) {
+    auto m = random_machine(host, model, random);
+    for (int32_t config = 0; config < 32; ++config) {
+      m->config.memory_extension = config & 1;
+      m->config.cramsize = (config >> 1) & 1;
+      m->config.diskdrive[0] = (config >> 2) & 1;
+      m->config.diskdrive[1] = (config >> 3) & 1;
+      m->config.bank_write_enable = (config >> 4) & 1;
+      for (int32_t page = 0; page < 32; ++page) {
+        m->memory.page = page;
+        for (int32_t address = 0; address < 0x10000; address += 1 + random_below(random, 61)) {
+          if (address >= 0x0100 && address < 0x0200) continue;  // ports act on a write
+          const uint16_t a = static_cast<uint16_t>(address);
+          const WriteWindow w = m->bus.write_window(*m, a);
+          if (w.size == 0) continue;
+          ASSERT_GE(a, w.first);
+          ASSERT_LT(a - w.first, w.size);
+          ASSERT_LE(w.first + w.size, 0x10000u);
+          ASSERT_TRUE(w.first >= 0x0200 || w.first + w.size <= 0x0100) << "covers the ports";
+          for (const uint32_t at : {uint32_t{a}, w.first, w.first + w.size - 1}) {
+            const uint16_t where = static_cast<uint16_t>(at);
+            const uint8_t value = random_byte(random);
+            write_byte(*m, where, value);
+            ASSERT_EQ(w.data[at - w.first], value)
+                << "model " << model << " config " << config << " page " << page << " address "
+                << at;
+            w.data[at - w.first] = static_cast<uint8_t>(~value);
+            ASSERT_EQ(read_byte(*m, where), static_cast<uint8_t>(~value))
+                << "model " << model << " config " << config << " page " << page << " address "
+                << at;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(m->bus.write_window(*m, 0x0100).size, 0u);
+    EXPECT_EQ(m->bus.write_window(*m, 0x01FF).size, 0u);
   }
 }
 
