@@ -59,6 +59,26 @@ constexpr Follow follow_up(int32_t opcode) {
   return Follow::registers;
 }
 
+// Whether the instruction may write the peripheral file, and so change the
+// speaker bit in P6: the port forms that write their port, and STA.
+constexpr bool may_write_ports(int32_t opcode) {
+  const OpcodeInfo& info = OPCODE_MAP[opcode];
+  if (info.mnemonic == nullptr) return false;
+  const std::string_view mnemonic = info.mnemonic;
+  switch (info.operands) {
+    case Operands::a_port:
+    case Operands::b_port:
+    case Operands::imm_port:
+      return mnemonic != "BTJOP" && mnemonic != "BTJZP";
+    case Operands::direct:
+    case Operands::indirect:
+    case Operands::indexed:
+      return mnemonic == "STA";
+    default:
+      return false;
+  }
+}
+
 // When the instruction at pc lies wholly in the window before the current
 // one, swaps the two and returns true.
 inline bool switch_to_previous_window(FetchWindow& fetch, uint16_t pc) {
@@ -113,12 +133,12 @@ template <int32_t opcode>
 
   CpuState& cpu = m.cpu;
   const int32_t& status = m.video.video_registers[STATUS];
-  // The speaker samples.  Only an instruction that reaches the peripheral
+  // The speaker samples.  Only an instruction that writes the peripheral
   // file can change P6, and each such is followed by the full look, so a
-  // sample that falls due after an instruction keeping to the registers
-  // reads what P6 has read since the last full look.  Such samples are
-  // taken late, all together: before the next instruction that may reach
-  // the ports, or at the next full look.
+  // sample that falls due after any other instruction reads what P6 has
+  // read since the last full look.  Such samples are taken late, all
+  // together: before the next instruction that may write the ports, or at
+  // the next full look.
   SampleTaker samples = taker;
   const int64_t last_sample_due =
       samples.due + (samples.end - samples.next - 1) * int64_t{samples.cycles_per_sample};
@@ -210,23 +230,27 @@ template <int32_t opcode>
     timer_time = time;                                                                  \
   }
 
-// Before an instruction that may reach the ports: timer 1 brought up to
-// date, and the samples the instructions before it reached taken.  The
-// last is never among them: the instruction that reaches it takes the
-// full look, which ends the stretch.
+// Before an instruction that may write the ports: the samples the
+// instructions before it reached taken.  The last is never among them:
+// the instruction that reaches it takes the full look, which ends the
+// stretch.
+#define VANTOR_SAMPLES_CATCH_UP take_samples(m, samples, time);
+
+// Before an instruction that may do anything: both.
 #define VANTOR_CATCH_UP                                                                 \
   {                                                                                     \
     VANTOR_TIMER_CATCH_UP                                                               \
-    take_samples(m, samples, time);                                                     \
+    VANTOR_SAMPLES_CATCH_UP                                                             \
   }
 
-// An opcode's body: timer 1 and the samples brought up to date first if
-// the instruction may reach the ports, the instruction, then the look its
-// kind needs.
+// An opcode's body: timer 1 brought up to date first if the instruction
+// may reach the ports, the samples if it may write them, the instruction,
+// then the look its kind needs.
 #define VANTOR_BODY(h, l)                                                               \
   opcode_##h##l: {                                                                      \
     constexpr Follow follow = follow_up(0x##h##l);                                      \
-    if constexpr (follow != Follow::registers) VANTOR_CATCH_UP                          \
+    if constexpr (follow != Follow::registers) VANTOR_TIMER_CATCH_UP                    \
+    if constexpr (may_write_ports(0x##h##l)) VANTOR_SAMPLES_CATCH_UP                    \
     result = run_in_window<0x##h##l>(m, pc, code + 1);                                  \
     if constexpr (follow == Follow::ports_if_reached) {                                 \
       if (cpu.peripheral_access) goto full_look;                                        \
@@ -266,7 +290,7 @@ full_look : {
   // An interrupt the co-processor or timer 1 has just raised is taken after
   // the next instruction, whatever it is; with none pending, one that keeps
   // to the registers cannot make one so.
-  limit = interrupt_pending(m) ? 0 : std::min({event_due, last_sample_due, timer_due});
+  limit = interrupt_pending(m) ? 0 : std::min(std::min(event_due, last_sample_due), timer_due);
   VANTOR_TAKE_WINDOW  // a bank switch, or the events, may have moved it
   VANTOR_DISPATCH
 }
@@ -277,6 +301,7 @@ full_look : {
 #undef VANTOR_QUICK_LOOK
 #undef VANTOR_END_STRETCH
 #undef VANTOR_CATCH_UP
+#undef VANTOR_SAMPLES_CATCH_UP
 #undef VANTOR_TIMER_CATCH_UP
 #undef VANTOR_DISPATCH
 #undef VANTOR_TAKE_WINDOW

@@ -1,0 +1,153 @@
+// The run loop brings its bookkeeping up to date only when something can
+// have changed it: the clock counters when an event is due, the speaker
+// samples before an instruction that may write the ports.  What a program
+// sees, and every sample, must still be what an update after every
+// instruction gives, across the ends of runs of any length.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/cpu.h"
+#include "core/opcode_table.h"
+#include "core/run_loop.h"
+#include "tests/machine/fixture.h"
+
+namespace vantor::test {
+namespace {
+
+// STATUS bit 2, the horizontal display interval, as a program polling it
+// sees it, across video processor resets.
+//
+// In main RAM at 0x0200: STATUS read again and again through the video
+// register port into 0x3000 + B; every 64 reads a P39 read resets the
+// video processor, and STATUS is selected again.
+std::unique_ptr<Machine> polling_machine(TestHost& host) {
+  auto m = model_machine(host, 0);
+  write_byte(*m, 0x0140, 0x00);  // P64: main RAM (bank 1) at 0x0200-0x7FFF
+  const uint8_t code[] = {
+      0xA2, 0x03, 0x2D,  // 0200 MOVP %3,P45        POINTER: read STATUS
+      0x52, 0x00,        // 0203 MOV %0,B
+      0x80, 0x25,        // 0205 MOVP P37,A         STATUS
+      0xAB, 0x30, 0x00,  // 0207 STA @>3000(B)
+      0xC3,              // 020A INC B
+      0x57, 0x3F, 0x05,  // 020B BTJZ %>3F,B,+5    unless B AND 63 = 63:
+      0x80, 0x27,        // 020E MOVP P39,A         reset the video processor
+      0xA2, 0x03, 0x2D,  // 0210 MOVP %3,P45
+      0xE0, 0xF0,        // 0213 JMP 0205
+  };
+  std::memcpy(m->memory.ram_bank1 + 0x0200, code, sizeof code);
+  m->cpu.pc = 0x0200;
+  return m;
+}
+
+// The plain way: every instruction followed at once by its clock events.
+int64_t run_plainly(Machine& m, int64_t cycles) {
+  int64_t total = 0;
+  while (total < cycles) {
+    int32_t c = execute_instruction(m);
+    if (c < 0) c = UNIMPLEMENTED_OPCODE_CYCLES;
+    if (check_interrupts(m)) c += INTERRUPT_CYCLES;
+    clock_instruction(m, c);
+    total += c;
+  }
+  return total;
+}
+
+TEST(LinePhase, PollingStatusSeesWhatAnUpdateAfterEveryInstructionGives) {
+  TestHost host_a, host_b;
+  auto a = polling_machine(host_a);
+  auto b = polling_machine(host_b);
+  int64_t run_a = 0, run_b = 0;
+  int32_t with_bit = 0, without_bit = 0;
+  // Runs of many lengths, so that they end before, at and after the bit
+  // comes on (100 cycles into a line) and the line ends (420).
+  for (int32_t round = 0; round < 40; ++round) {
+    for (int32_t cycles : {1, 7, 55, 99, 100, 101, 320, 420, 1000, 5000}) {
+      run_a += cycles + run_cycles(*a, cycles);
+      run_b += run_plainly(*b, run_a - run_b);
+      ASSERT_EQ(run_a, run_b);
+      ASSERT_EQ(a->video.video_registers[STATUS], b->video.video_registers[STATUS]) << run_a;
+      ASSERT_EQ(a->clock.scanline_cycles, b->clock.scanline_cycles) << run_a;
+      ASSERT_EQ(a->cpu.registers[1], b->cpu.registers[1]) << run_a;
+      ASSERT_EQ(0, std::memcmp(a->memory.ram_bank1 + 0x3000, b->memory.ram_bank1 + 0x3000, 256))
+          << run_a;
+    }
+    for (int32_t i = 0; i < 256; ++i) {
+      ((a->memory.ram_bank1[0x3000 + i] & LINE_PHASE_BIT) ? with_bit : without_bit)++;
+    }
+  }
+  EXPECT_GT(with_bit, 0);
+  EXPECT_GT(without_bit, 0);
+}
+
+// In main RAM at 0x0200: the speaker bit in P6 turned over by every
+// instruction form that writes a port, between register-only instructions
+// and a delay loop whose length grows by one each time round.
+std::unique_ptr<Machine> speaker_machine(TestHost& host) {
+  auto m = model_machine(host, 0);
+  write_byte(*m, 0x0140, 0x00);  // P64: main RAM (bank 1) at 0x0200-0x7FFF
+  const uint8_t code[] = {
+      0x22, 0x08,              // 0200 MOV %>08,A
+      0x52, 0x00,              // 0202 MOV %>00,B
+      0x88, 0x01, 0x06, 0x05,  // 0204 MOVD %>0106,R5
+      0x82, 0x06,              // 0208 loop: MOVP A,P6
+      0x42, 0x0B, 0x0A,        // 020A MOV R11,R10
+      0xDA, 0x0A, 0xFD,        // 020D wait: DJNZ R10,wait
+      0x92, 0x06,              // 0210 MOVP B,P6
+      0xD3, 0x0B,              // 0212 INC R11
+      0xA2, 0x08, 0x06,        // 0214 MOVP %>08,P6
+      0xA3, 0xF7, 0x06,        // 0217 ANDP %>F7,P6
+      0xA4, 0x08, 0x06,        // 021A ORP %>08,P6
+      0xA5, 0x08, 0x06,        // 021D XORP %>08,P6
+      0x00,                    // 0220 NOP
+      0x85, 0x06,              // 0221 XORP A,P6
+      0x93, 0x06,              // 0223 ANDP B,P6
+      0x84, 0x06,              // 0225 ORP A,P6
+      0x72, 0x00, 0x0C,        // 0227 MOV %>00,R12
+      0x9B, 0x05,              // 022A STA *R5           P6, through R4:R5
+      0x52, 0x06,              // 022C MOV %>06,B
+      0x8B, 0x01, 0x06,        // 022E STA @>0106
+      0x22, 0x00,              // 0231 MOV %>00,A
+      0xAB, 0x01, 0x00,        // 0233 STA @>0100(B)
+      0x22, 0x08,              // 0236 MOV %>08,A
+      0x52, 0x00,              // 0238 MOV %>00,B
+      0xDA, 0x0B, 0xCB,        // 023A DJNZ R11,loop
+      0xE0, 0xC9,              // 023D JMP loop
+  };
+  std::memcpy(m->memory.ram_bank1 + 0x0200, code, sizeof code);
+  m->cpu.pc = 0x0200;
+  return m;
+}
+
+TEST(SpeakerSamples, EveryPortWriteFormIsHeardWhenAnUpdateAfterEveryInstructionHearsIt) {
+  TestHost host_a, host_b;
+  auto a = speaker_machine(host_a);
+  auto b = speaker_machine(host_b);
+  std::vector<uint8_t> samples_a, samples_b;
+  int64_t owed_b = 0;  // cycles b has run beyond its last sample
+  int32_t high = 0;
+  // Buffers of many lengths and sample periods, so that runs end anywhere
+  // in the loop.
+  for (int32_t round = 0; round < 30; ++round) {
+    for (const int32_t cycles : {1, 5, 13, 55, 56, 200}) {
+      const int32_t count = 1 + (round * 37 + cycles) % 300;
+      std::vector<uint8_t> buffer(static_cast<size_t>(count));
+      run_samples(*a, cycles, buffer.data(), count);
+      samples_a.insert(samples_a.end(), buffer.begin(), buffer.end());
+      for (int32_t i = 0; i < count; ++i) {
+        owed_b -= cycles;
+        if (owed_b < 0) owed_b += run_plainly(*b, -owed_b);
+        samples_b.push_back((b->peripheral.ports[6] & SPEAKER_BIT) ? SAMPLE_HIGH : SAMPLE_REST);
+      }
+      ASSERT_EQ(samples_a, samples_b) << "round " << round << ", " << cycles << " cycles";
+      ASSERT_EQ(a->speaker.cycle_surplus, owed_b);
+    }
+  }
+  for (const uint8_t s : samples_a) high += s == SAMPLE_HIGH;
+  EXPECT_GT(high, 0);
+  EXPECT_LT(high, static_cast<int32_t>(samples_a.size()));
+}
+
+}  // namespace
+}  // namespace vantor
