@@ -70,14 +70,19 @@ void build_pixel_pairs(VideoProcessor& v, const Palette& palette) {
   }
 }
 
+[[gnu::noinline]] void remake_pixel_pairs(Machine& m) {
+  VideoProcessor& v = m.video;
+  std::memcpy(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source);
+  build_pixel_pairs(v, m.palette);
+  ++v.scanline_memo.palette_version;  // what the scanlines show is drawn in other colours
+}
+
 // The table in force: the monochrome form while P53 bit 7 is set.  Both
 // are remade when the palette has changed since they were made.
-const uint8_t (*pixel_pair_table(Machine& m))[16] {
+inline const uint8_t (*pixel_pair_table(Machine& m))[16] {
   VideoProcessor& v = m.video;
   if (std::memcmp(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source) != 0) {
-    std::memcpy(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source);
-    build_pixel_pairs(v, m.palette);
-    ++v.scanline_memo.palette_version;  // what the scanlines show is drawn in other colours
+    remake_pixel_pairs(m);
   }
   const bool mono = (m.peripheral.ports[53] & 0x80) != 0;
   return v.pixel_pairs[mono ? MONO_TABLE : COLOUR_TABLE];
@@ -224,13 +229,6 @@ void paint_scanline(Machine& m, int32_t scanline, const CellPlanes& border,
       paint(static_cast<int32_t>(1 + i), middle[i]);
     }
   }
-}
-
-CellPlanes set_border_planes(VideoProcessor& v) {
-  v.plane_blue = (v.border_colour & 4) != 0 ? 0xFF : 0x00;
-  v.plane_green = (v.border_colour & 2) != 0 ? 0xFF : 0x00;
-  v.plane_red = (v.border_colour & 1) != 0 ? 0xFF : 0x00;
-  return CellPlanes{v.plane_blue, v.plane_green, v.plane_red};
 }
 
 void draw_border(Machine& m, int32_t scanline, int32_t count) {

@@ -36,7 +36,12 @@ inline void set_line_phase(Machine& m, bool flag) {
 constexpr int32_t TEXT_CELLS = 40;
 
 // Sets the plane fields from border_colour, and returns them.
-CellPlanes set_border_planes(VideoProcessor& v);
+inline CellPlanes set_border_planes(VideoProcessor& v) {
+  v.plane_blue = (v.border_colour & 4) != 0 ? 0xFF : 0x00;
+  v.plane_green = (v.border_colour & 2) != 0 ? 0xFF : 0x00;
+  v.plane_red = (v.border_colour & 1) != 0 ? 0xFF : 0x00;
+  return CellPlanes{v.plane_blue, v.plane_green, v.plane_red};
+}
 
 // Fills the planes from border_colour and writes columns 0 and 41; with
 // count 2 also columns 1 to 40.

@@ -93,14 +93,6 @@ void use_scanline_memo(Machine& m, bool on) {
   invalidate_scanline_memo(m);  // nothing drawn while it was out of use was kept
 }
 
-ScanlineMemoLine* memo_line(VideoProcessor& v, int32_t scanline) {
-  ScanlineMemo& memo = v.scanline_memo;
-  if (memo.in_use == 0 || scanline < 0 || scanline >= FRAME_HEIGHT) {
-    return nullptr;
-  }
-  return &memo.lines[scanline];
-}
-
 bool source_unchanged(const VideoProcessor& v, ScanlineMemoLine& line, int32_t kind,
                       uint32_t address) {
   if (line.source_kind != kind || line.source_address != address ||

@@ -31,7 +31,13 @@ inline void note_vram_write(VideoProcessor& v, uint32_t index) {
 
 // The scanline's memo entry, or nullptr when there is none to use (a
 // scanline outside the frame, or the memo not in use).
-ScanlineMemoLine* memo_line(VideoProcessor& v, int32_t scanline);
+inline ScanlineMemoLine* memo_line(VideoProcessor& v, int32_t scanline) {
+  ScanlineMemo& memo = v.scanline_memo;
+  if (memo.in_use == 0 || scanline < 0 || scanline >= FRAME_HEIGHT) {
+    return nullptr;
+  }
+  return &memo.lines[scanline];
+}
 
 constexpr int32_t SOURCE_TEXT = 1;
 constexpr int32_t SOURCE_MAPPING = 2;
