@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <span>
 #include <string>
@@ -412,39 +413,62 @@ TEST(MachineFuzz, BufferedRunsMatchStepByStepRuns) {
   }
 }
 
+// The case a window check is in, for its failure message.
+struct Mapping {
+  int32_t config, page;
+};
+std::ostream& operator<<(std::ostream& out, const Mapping& c) {
+  return out << "config " << c.config << " page " << c.page << " address ";
+}
+
+// Calls check(address, mapping) at a sample of the addresses outside the
+// peripheral file, for every bank-select word and every setting of the
+// configuration words the decoding reads (bank_write_enable only when
+// configs reaches 32).
+template <class Check>
+void for_each_mapping(Machine& m, Random& random, int32_t configs, Check check) {
+  for (int32_t config = 0; config < configs; ++config) {
+    m.config.memory_extension = config & 1;
+    m.config.cramsize = (config >> 1) & 1;
+    m.config.diskdrive[0] = (config >> 2) & 1;
+    m.config.diskdrive[1] = (config >> 3) & 1;
+    m.config.bank_write_enable = (config >> 4) & 1;
+    for (int32_t page = 0; page < 32; ++page) {
+      m.memory.page = page;
+      for (int32_t address = 0; address < 0x10000; address += 1 + random_below(random, 61)) {
+        if (address >= 0x0100 && address < 0x0200) continue;  // ports act on an access
+        check(static_cast<uint16_t>(address), Mapping{config, page});
+      }
+    }
+  }
+}
+
+// A window lies inside the address space and clear of the ports.
+template <class Window>
+void expect_window_bounds(const Window& w, uint16_t a) {
+  ASSERT_GE(a, w.first);
+  ASSERT_LT(a - w.first, w.size);
+  ASSERT_LE(w.first + w.size, 0x10000u);
+  ASSERT_TRUE(w.first >= 0x0200 || w.first + w.size <= 0x0100) << "covers the ports";
+}
+
 // What the instruction fetch reads through a window must be what the bus
-// reads at every address the window covers, for every bank-select word
-// and configuration.
+// reads at every address the window covers.
 TEST(MachineFuzz, ReadWindowsShowWhatTheBusReads) {
   Random random(3000);
   TestHost host;
   for (int32_t model = 0; model <= 4; ++model) {
+    SCOPED_TRACE("model " + std::to_string(model));
     auto m = random_machine(host, model, random);
-    for (int32_t config = 0; config < 16; ++config) {
-      m->config.memory_extension = config & 1;
-      m->config.cramsize = (config >> 1) & 1;
-      m->config.diskdrive[0] = (config >> 2) & 1;
-      m->config.diskdrive[1] = (config >> 3) & 1;
-      for (int32_t page = 0; page < 32; ++page) {
-        m->memory.page = page;
-        for (int32_t address = 0; address < 0x10000; address += 1 + random_below(random, 61)) {
-          if (address >= 0x0100 && address < 0x0200) continue;  // ports act on a read
-          const uint16_t a = static_cast<uint16_t>(address);
-          const ReadWindow w = m->bus.read_window(*m, a);
-          if (w.size == 0) continue;
-          ASSERT_GE(a, w.first);
-          ASSERT_LT(a - w.first, w.size);
-          ASSERT_LE(w.first + w.size, 0x10000u);
-          ASSERT_TRUE(w.first >= 0x0200 || w.first + w.size <= 0x0100) << "covers the ports";
-          // The address itself and both ends of its window.
-          for (const uint32_t at : {uint32_t{a}, w.first, w.first + w.size - 1}) {
-            ASSERT_EQ(w.data[at - w.first], read_byte(*m, static_cast<uint16_t>(at)))
-                << "model " << model << " config " << config << " page " << page << " address "
-                << at;
-          }
-        }
+    for_each_mapping(*m, random, 16, [&](uint16_t a, const Mapping& where) {
+      const ReadWindow w = m->bus.read_window(*m, a);
+      if (w.size == 0) return;
+      expect_window_bounds(w, a);
+      // The address itself and both ends of its window.
+      for (const uint32_t at : {uint32_t{a}, w.first, w.first + w.size - 1}) {
+        ASSERT_EQ(w.data[at - w.first], read_byte(*m, static_cast<uint16_t>(at))) << where << at;
       }
-    }
+    });
     // The peripheral file never has a window.
     EXPECT_EQ(m->bus.read_window(*m, 0x0100).size, 0u);
     EXPECT_EQ(m->bus.read_window(*m, 0x01FF).size, 0u);
@@ -452,45 +476,26 @@ TEST(MachineFuzz, ReadWindowsShowWhatTheBusReads) {
 }
 
 // A byte stored through a write window must land where the bus write
-// lands, and the bus must read it back there, for every bank-select word
-// and configuration.
+// lands, and the bus must read it back there.
 TEST(MachineFuzz, WriteWindowsStoreWhereTheBusWrites) {
   Random random(4000);
   TestHost host;
   for (int32_t model = 0; model <= 4; ++model) {
+    SCOPED_TRACE("model " + std::to_string(model));
     auto m = random_machine(host, model, random);
-    for (int32_t config = 0; config < 32; ++config) {
-      m->config.memory_extension = config & 1;
-      m->config.cramsize = (config >> 1) & 1;
-      m->config.diskdrive[0] = (config >> 2) & 1;
-      m->config.diskdrive[1] = (config >> 3) & 1;
-      m->config.bank_write_enable = (config >> 4) & 1;
-      for (int32_t page = 0; page < 32; ++page) {
-        m->memory.page = page;
-        for (int32_t address = 0; address < 0x10000; address += 1 + random_below(random, 61)) {
-          if (address >= 0x0100 && address < 0x0200) continue;  // ports act on a write
-          const uint16_t a = static_cast<uint16_t>(address);
-          const WriteWindow w = m->bus.write_window(*m, a);
-          if (w.size == 0) continue;
-          ASSERT_GE(a, w.first);
-          ASSERT_LT(a - w.first, w.size);
-          ASSERT_LE(w.first + w.size, 0x10000u);
-          ASSERT_TRUE(w.first >= 0x0200 || w.first + w.size <= 0x0100) << "covers the ports";
-          for (const uint32_t at : {uint32_t{a}, w.first, w.first + w.size - 1}) {
-            const uint16_t where = static_cast<uint16_t>(at);
-            const uint8_t value = random_byte(random);
-            write_byte(*m, where, value);
-            ASSERT_EQ(w.data[at - w.first], value)
-                << "model " << model << " config " << config << " page " << page << " address "
-                << at;
-            w.data[at - w.first] = static_cast<uint8_t>(~value);
-            ASSERT_EQ(read_byte(*m, where), static_cast<uint8_t>(~value))
-                << "model " << model << " config " << config << " page " << page << " address "
-                << at;
-          }
-        }
+    for_each_mapping(*m, random, 32, [&](uint16_t a, const Mapping& where) {
+      const WriteWindow w = m->bus.write_window(*m, a);
+      if (w.size == 0) return;
+      expect_window_bounds(w, a);
+      for (const uint32_t at : {uint32_t{a}, w.first, w.first + w.size - 1}) {
+        const uint8_t value = random_byte(random);
+        write_byte(*m, static_cast<uint16_t>(at), value);
+        ASSERT_EQ(w.data[at - w.first], value) << where << at;
+        w.data[at - w.first] = static_cast<uint8_t>(~value);
+        ASSERT_EQ(read_byte(*m, static_cast<uint16_t>(at)), static_cast<uint8_t>(~value))
+            << where << at;
       }
-    }
+    });
     EXPECT_EQ(m->bus.write_window(*m, 0x0100).size, 0u);
     EXPECT_EQ(m->bus.write_window(*m, 0x01FF).size, 0u);
   }
