@@ -30,9 +30,12 @@ namespace {
 // ports_if_reached: a memory-operand instruction, or a return, which reads
 //   the byte at its address; the full look only if that address was in
 //   the peripheral file (CpuState::peripheral_access).
-// full: the port forms, the video memory loads, and EINT, POP ST and RETI,
-//   which may set I.
-enum class Follow { registers, ports_if_reached, full };
+// ports: the port forms.  Their devices may raise or enable an interrupt,
+//   reset the video processor (STATUS), set timer 1 going or stop it, or
+//   switch banks; the full look only if one of the first three happened
+//   (a switched bank closes the window, which the next fetch sees).
+// full: the video memory loads, and EINT, POP ST and RETI, which may set I.
+enum class Follow { registers, ports_if_reached, ports, full };
 
 constexpr Follow follow_up(int32_t opcode) {
   const OpcodeInfo& info = OPCODE_MAP[opcode];
@@ -44,7 +47,7 @@ constexpr Follow follow_up(int32_t opcode) {
     case Operands::a_port:
     case Operands::b_port:
     case Operands::imm_port:
-      return Follow::full;
+      return Follow::ports;
     case Operands::direct:
     case Operands::indirect:
     case Operands::indexed:
@@ -77,6 +80,17 @@ constexpr bool may_write_ports(int32_t opcode) {
     default:
       return false;
   }
+}
+
+// What of timer 1 a port access may change that decides when it next
+// underflows.
+struct TimerWatch {
+  int32_t count;
+  int32_t running;
+  bool operator==(const TimerWatch&) const = default;
+};
+inline TimerWatch timer_watch(const MachineClock& clock) {
+  return TimerWatch{clock.timer_count, clock.timer_running};
 }
 
 // When the instruction at pc lies wholly in the window before the current
@@ -201,9 +215,9 @@ template <int32_t opcode>
     goto* labels[code[0]];                                                              \
   }
 
-// After an instruction that keeps to the registers: its cycles (an
-// unimplemented opcode counts 32), then the next instruction, unless the
-// full look is due.
+// After an instruction that changed nothing the run loop watches: its
+// cycles (an unimplemented opcode counts 32), then the next instruction,
+// unless the full look is due.
 #define VANTOR_QUICK_LOOK                                                               \
   {                                                                                     \
     const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;           \
@@ -243,6 +257,18 @@ template <int32_t opcode>
     VANTOR_SAMPLES_CATCH_UP                                                             \
   }
 
+// After a port form: the full look if it raised or enabled an interrupt,
+// reset the video processor or changed when timer 1 underflows; else the
+// window taken again, in case it switched banks, and the quick look.
+#define VANTOR_PORT_LOOK(before)                                                        \
+  {                                                                                     \
+    if (interrupt_pending(m) || (status & LINE_PHASE_BIT) != line_phase ||              \
+        !(timer_watch(m.clock) == before)) {                                            \
+      goto full_look;                                                                   \
+    }                                                                                   \
+    VANTOR_TAKE_WINDOW                                                                  \
+  }
+
 // An opcode's body: timer 1 brought up to date first if the instruction
 // may reach the ports, the samples if it may write them, the instruction,
 // then the look its kind needs.
@@ -251,10 +277,13 @@ template <int32_t opcode>
     constexpr Follow follow = follow_up(0x##h##l);                                      \
     if constexpr (follow != Follow::registers) VANTOR_TIMER_CATCH_UP                    \
     if constexpr (may_write_ports(0x##h##l)) VANTOR_SAMPLES_CATCH_UP                    \
+    [[maybe_unused]] const TimerWatch before =                                          \
+        follow == Follow::ports ? timer_watch(m.clock) : TimerWatch{};                  \
     result = run_in_window<0x##h##l>(m, pc, code + 1);                                  \
     if constexpr (follow == Follow::ports_if_reached) {                                 \
       if (cpu.peripheral_access) goto full_look;                                        \
     }                                                                                   \
+    if constexpr (follow == Follow::ports) VANTOR_PORT_LOOK(before)                     \
     if constexpr (follow != Follow::full) VANTOR_QUICK_LOOK                             \
     goto full_look;                                                                     \
   }
@@ -298,6 +327,7 @@ full_look : {
   VANTOR_OPCODES(VANTOR_BODY)
 
 #undef VANTOR_BODY
+#undef VANTOR_PORT_LOOK
 #undef VANTOR_QUICK_LOOK
 #undef VANTOR_END_STRETCH
 #undef VANTOR_CATCH_UP

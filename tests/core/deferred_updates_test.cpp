@@ -1,6 +1,7 @@
 // The run loop brings its bookkeeping up to date only when something can
-// have changed it: the clock counters when an event is due, the speaker
-// samples before an instruction that may write the ports.  What a program
+// have changed it: the clock counters when an event is due, timer 1 before
+// an instruction that may reach its ports, the speaker samples before one
+// that may write the ports.  What a program
 // sees, and every sample, must still be what an update after every
 // instruction gives, across the ends of runs of any length.
 #include <gtest/gtest.h>
@@ -79,6 +80,66 @@ TEST(LinePhase, PollingStatusSeesWhatAnUpdateAfterEveryInstructionGives) {
   }
   EXPECT_GT(with_bit, 0);
   EXPECT_GT(without_bit, 0);
+}
+
+// In main RAM at 0x0200: timer 1 set going through P2 and P3, left to
+// underflow for longer each time round while INT2 counts in R30, its count
+// read through P2, then stopped and its capture read through P3.  Every
+// other round INT2 is disabled while the timer runs, so its flag is
+// pending the moment the P0 write enables it again.
+std::unique_ptr<Machine> timer_machine(TestHost& host) {
+  auto m = model_machine(host, 0);
+  write_byte(*m, 0x0140, 0x00);  // P64: main RAM (bank 1) at 0x0200-0x7FFF
+  const uint8_t code[] = {
+      0xA2, 0x04, 0x00,        // 0200 MOVP %>04,P0      INT2 enabled
+      0x05,                    // 0203 EINT
+      0xC5,                    // 0204 CLR B
+      0xA2, 0x03, 0x02,        // 0205 loop: MOVP %>03,P2   reload 4
+      0xA2, 0x81, 0x03,        // 0208 MOVP %>81,P3     start, prescale 2
+      0xD3, 0x14,              // 020B INC R20
+      0x77, 0x01, 0x14, 0x03,  // 020D BTJZ %>01,R20,keep
+      0xA2, 0x00, 0x00,        // 0211 MOVP %>00,P0     INT2 disabled
+      0x42, 0x14, 0x16,        // 0214 keep: MOV R20,R22
+      0xDA, 0x16, 0xFD,        // 0217 wait: DJNZ R22,wait
+      0xA2, 0x04, 0x00,        // 021A MOVP %>04,P0     INT2 enabled
+      0x80, 0x02,              // 021D MOVP P2,A        the count
+      0xAB, 0x30, 0x00,        // 021F STA @>3000(B)
+      0xA2, 0x00, 0x03,        // 0222 MOVP %>00,P3     stop
+      0x80, 0x03,              // 0225 MOVP P3,A        the capture
+      0xAB, 0x31, 0x00,        // 0227 STA @>3100(B)
+      0xC3,                    // 022A INC B
+      0xE0, 0xD8,              // 022B JMP loop
+      0xD3, 0x1E,              // 022D INT2: INC R30
+      0x0B,                    // 022F RETI
+  };
+  std::memcpy(m->memory.ram_bank1 + 0x0200, code, sizeof code);
+  m->roms.internal_rom_model0[0xFFFA - 0xF800] = 0x02;  // the INT2 vector
+  m->roms.internal_rom_model0[0xFFFB - 0xF800] = 0x2D;
+  m->cpu.pc = 0x0200;
+  return m;
+}
+
+TEST(TimerPorts, ProgramSettingTimer1GoingSeesWhatAnUpdateAfterEveryInstructionGives) {
+  TestHost host_a, host_b;
+  auto a = timer_machine(host_a);
+  auto b = timer_machine(host_b);
+  int64_t run_a = 0, run_b = 0;
+  for (int32_t round = 0; round < 40; ++round) {
+    for (const int32_t cycles : {1, 7, 33, 64, 65, 300, 2000}) {
+      run_a += cycles + run_cycles(*a, cycles);
+      run_b += run_plainly(*b, run_a - run_b);
+      ASSERT_EQ(run_a, run_b);
+      ASSERT_EQ(a->cpu.pc, b->cpu.pc) << run_a;
+      ASSERT_EQ(0, std::memcmp(a->cpu.registers, b->cpu.registers, sizeof a->cpu.registers))
+          << run_a;
+      ASSERT_EQ(a->clock.timer_count, b->clock.timer_count) << run_a;
+      ASSERT_EQ(a->clock.timer_running, b->clock.timer_running) << run_a;
+      ASSERT_EQ(a->peripheral.ports[0], b->peripheral.ports[0]) << run_a;
+      ASSERT_EQ(0, std::memcmp(a->memory.ram_bank1 + 0x3000, b->memory.ram_bank1 + 0x3000, 512))
+          << run_a;
+    }
+  }
+  EXPECT_GT(a->cpu.registers[30], 10);  // INT2 was taken, again and again
 }
 
 // In main RAM at 0x0200: the speaker bit in P6 turned over by every
