@@ -83,10 +83,15 @@ inline int32_t op_reti(Machine& m, const Dispatch& d, const uint8_t*) {
 
 // Opcode 0xFF - k is TRAP k, through the vector at 0xFFFE - 2k.  Only pc is
 // pushed; st is left alone.
+// The vector is read as a data operand is, through the windows when they
+// hold it: a trap usually lands in the ROM that holds its vectors.
 inline int32_t op_trap(Machine& m, const Dispatch& d, const uint8_t*) {
   const int32_t k = 0xFF - d.opcode;
   push_pc(m.cpu);
-  m.cpu.pc = read_vector(m, static_cast<uint16_t>(0xFFFE - 2 * k));
+  const uint16_t vector = static_cast<uint16_t>(0xFFFE - 2 * k);
+  const uint8_t high = read_operand(m, vector);
+  const uint8_t low = read_operand(m, static_cast<uint16_t>(vector + 1));
+  m.cpu.pc = static_cast<uint16_t>(high << 8 | low);
   return d.cycles;
 }
 

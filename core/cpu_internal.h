@@ -70,17 +70,19 @@ inline uint8_t fetch_byte(Machine& m) {
 // and the data window opened around the address.
 [[gnu::cold]] uint8_t read_data_through_bus(Machine& m, uint16_t address);
 
-// A data read made by an instruction: inside the fetch window or the data
-// window the byte comes from there, which is what the bus would read,
-// without side effects (a window never covers the peripheral file);
-// elsewhere it goes through the bus.  Only for reads while an instruction
-// executes, when the windows are known to be right.
+// A data read made by an instruction: inside the fetch window, the data
+// window or the fetch window before, the byte comes from there, which is
+// what the bus would read, without side effects (a window never covers the
+// peripheral file); elsewhere it goes through the bus.  Only for reads
+// while an instruction executes, when the windows are known to be right.
 inline uint8_t read_operand(Machine& m, uint16_t address) {
   const FetchWindow& fetch = m.cpu.fetch;
   const uint32_t offset = static_cast<uint32_t>(address) - fetch.current.first;
   if (offset < fetch.current.size) return fetch.current.data[offset];
   const uint32_t data_offset = static_cast<uint32_t>(address) - fetch.data.first;
   if (data_offset < fetch.data.size) return fetch.data.data[data_offset];
+  const uint32_t previous_offset = static_cast<uint32_t>(address) - fetch.previous.first;
+  if (previous_offset < fetch.previous.size) return fetch.previous.data[previous_offset];
   if (in_peripheral_file(address)) {
     m.cpu.peripheral_access = true;
     return read_byte(m, address);
