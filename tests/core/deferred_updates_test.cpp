@@ -55,19 +55,31 @@ int64_t run_plainly(Machine& m, int64_t cycles) {
   return total;
 }
 
+// Two machines kept at the same cycle count: `a` through the run loop, a
+// run of `cycles` at a time, `b` the plain way.  Returns the cycles run.
+struct Lockstep {
+  Machine& a;
+  Machine& b;
+  int64_t run_a = 0, run_b = 0;
+  int64_t run(int32_t cycles) {
+    run_a += cycles + run_cycles(a, cycles);
+    run_b += run_plainly(b, run_a - run_b);
+    EXPECT_EQ(run_a, run_b);
+    return run_a;
+  }
+};
+
 TEST(LinePhase, PollingStatusSeesWhatAnUpdateAfterEveryInstructionGives) {
   TestHost host_a, host_b;
   auto a = polling_machine(host_a);
   auto b = polling_machine(host_b);
-  int64_t run_a = 0, run_b = 0;
+  Lockstep runs{*a, *b};
   int32_t with_bit = 0, without_bit = 0;
   // Runs of many lengths, so that they end before, at and after the bit
   // comes on (100 cycles into a line) and the line ends (420).
   for (int32_t round = 0; round < 40; ++round) {
     for (int32_t cycles : {1, 7, 55, 99, 100, 101, 320, 420, 1000, 5000}) {
-      run_a += cycles + run_cycles(*a, cycles);
-      run_b += run_plainly(*b, run_a - run_b);
-      ASSERT_EQ(run_a, run_b);
+      const int64_t run_a = runs.run(cycles);
       ASSERT_EQ(a->video.video_registers[STATUS], b->video.video_registers[STATUS]) << run_a;
       ASSERT_EQ(a->clock.scanline_cycles, b->clock.scanline_cycles) << run_a;
       ASSERT_EQ(a->cpu.registers[1], b->cpu.registers[1]) << run_a;
@@ -123,12 +135,10 @@ TEST(TimerPorts, ProgramSettingTimer1GoingSeesWhatAnUpdateAfterEveryInstructionG
   TestHost host_a, host_b;
   auto a = timer_machine(host_a);
   auto b = timer_machine(host_b);
-  int64_t run_a = 0, run_b = 0;
+  Lockstep runs{*a, *b};
   for (int32_t round = 0; round < 40; ++round) {
     for (const int32_t cycles : {1, 7, 33, 64, 65, 300, 2000}) {
-      run_a += cycles + run_cycles(*a, cycles);
-      run_b += run_plainly(*b, run_a - run_b);
-      ASSERT_EQ(run_a, run_b);
+      const int64_t run_a = runs.run(cycles);
       ASSERT_EQ(a->cpu.pc, b->cpu.pc) << run_a;
       ASSERT_EQ(0, std::memcmp(a->cpu.registers, b->cpu.registers, sizeof a->cpu.registers))
           << run_a;
