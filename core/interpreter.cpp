@@ -153,7 +153,7 @@ template <int32_t opcode>
   // read since the last full look.  Such samples are taken late, all
   // together: before the next instruction that may write the ports, or at
   // the next full look.
-  SampleTaker samples = taker;
+  SampleTaker& samples = taker;
   const int64_t last_sample_due =
       samples.due + (samples.end - samples.next - 1) * int64_t{samples.cycles_per_sample};
   // The clock events' counters stand as of events_time, plus the cycles
@@ -233,7 +233,6 @@ template <int32_t opcode>
     timer_catch_up(m, time - timer_time);                                               \
     events.deferred += time - events_time;                                              \
     finish_instruction(cpu, result);                                                    \
-    taker = samples;                                                                    \
     return time;                                                                        \
   }
 
