@@ -82,9 +82,9 @@ inline int32_t op_reti(Machine& m, const Dispatch& d, const uint8_t*) {
 }
 
 // Opcode 0xFF - k is TRAP k, through the vector at 0xFFFE - 2k.  Only pc is
-// pushed; st is left alone.
-// The vector is read as a data operand is, through the windows when they
-// hold it: a trap usually lands in the ROM that holds its vectors.
+// pushed; st is left alone.  The vector is read as a data operand is,
+// through the windows when they hold it: a trap usually lands in the ROM
+// that holds its vectors.
 inline int32_t op_trap(Machine& m, const Dispatch& d, const uint8_t*) {
   const int32_t k = 0xFF - d.opcode;
   push_pc(m.cpu);

@@ -139,7 +139,7 @@ template <int32_t opcode>
 
 // Aligned: entered once per stretch, but its loop is the hottest code of
 // the machine.
-[[gnu::aligned(64)]] int64_t run_stretch(Machine& m, ClockEvents& events, SampleTaker& taker,
+[[gnu::aligned(64)]] int64_t run_stretch(Machine& m, ClockEvents& events, SampleTaker& samples,
                                          int64_t time) {
 #define VANTOR_LABEL_ADDRESS(h, l) &&opcode_##h##l,
   static const void* const labels[256] = {VANTOR_OPCODES(VANTOR_LABEL_ADDRESS)};
@@ -153,7 +153,6 @@ template <int32_t opcode>
   // read since the last full look.  Such samples are taken late, all
   // together: before the next instruction that may write the ports, or at
   // the next full look.
-  SampleTaker& samples = taker;
   const int64_t last_sample_due =
       samples.due + (samples.end - samples.next - 1) * int64_t{samples.cycles_per_sample};
   // The clock events' counters stand as of events_time, plus the cycles
@@ -163,9 +162,8 @@ template <int32_t opcode>
   int64_t event_due = time + events.room - events.deferred;
   // Where an instruction that keeps to the registers must take the full
   // look after it: a clock event, the last sample or timer 1's underflow
-  // due, or 0
-  // when the full look is owed anyway (at the start, and while an
-  // interrupt is pending, to be taken after the next instruction).
+  // due, or 0 when the full look is owed anyway (at the start, and while
+  // an interrupt is pending, to be taken after the next instruction).
   int64_t limit = 0;
   // Timer 1's count stands as of timer_time: the instructions since, all
   // keeping to the registers, have their steps added when the full look

@@ -80,7 +80,7 @@ int32_t line_phase_bit(const MachineClock& clock) {
 // the video processor), is checked after every instruction that reaches
 // the peripheral file, so the machine sees exactly what one update per
 // instruction would give.  Timer 1 is brought up to date in the same way
-// before any instruction that may read its ports P2 and P3 (interpreter.h).
+// before any instruction that may read its ports P2 and P3 (interpreter.cpp).
 //
 // A Run holds this bookkeeping for one call from outside, while nothing
 // outside looks at the machine: one sample, a run of cycles (run_cycles)
@@ -114,18 +114,6 @@ class Run {
   Machine& m_;
   ClockEvents events_{};
 };
-
-// `count` samples of `cycles` each into out.  Cycles already run beyond
-// earlier samples are spent first: each sample is taken once its cycles
-// have run, and the cycles run beyond the last are the new surplus.
-void run_speaker_samples(Machine& m, int32_t cycles, uint8_t* out, int32_t count) {
-  SpeakerStream& speaker = m.speaker;
-  SampleTaker samples{out, out + count, int64_t{cycles} - speaker.cycle_surplus, cycles};
-  Run run(m);
-  const int64_t time = run.take(samples);
-  run.finish();
-  speaker.cycle_surplus = static_cast<int32_t>(time - (samples.due - cycles));
-}
 
 // The clock events of one instruction, then timer 1: what one step of the
 // run loop does with the instruction's cycles, counters updated at once.
@@ -165,12 +153,20 @@ int32_t cycles_per_sample(int32_t frequency) {
 
 uint8_t run_sample(Machine& m, int32_t cycles) {
   uint8_t level = 0;
-  run_speaker_samples(m, cycles, &level, 1);
+  run_samples(m, cycles, &level, 1);
   return level;
 }
 
-void run_samples(Machine& m, int32_t cycles, uint8_t* samples, int32_t count) {
-  run_speaker_samples(m, cycles, samples, count);
+// Cycles already run beyond earlier samples are spent first: each sample
+// is taken once its cycles have run, and the cycles run beyond the last
+// are the new surplus.
+void run_samples(Machine& m, int32_t cycles, uint8_t* out, int32_t count) {
+  SpeakerStream& speaker = m.speaker;
+  SampleTaker samples{out, out + count, int64_t{cycles} - speaker.cycle_surplus, cycles};
+  Run run(m);
+  const int64_t time = run.take(samples);
+  run.finish();
+  speaker.cycle_surplus = static_cast<int32_t>(time - (samples.due - cycles));
 }
 
 }  // namespace vantor

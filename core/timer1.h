@@ -20,9 +20,8 @@ inline int32_t timer_period_units(const MachineClock& clock) {
 
 // After each instruction.  A stopped timer whose count is negative still
 // underflows; at most one reload happens per instruction, so a count that
-// stays negative raises the flag again after the next one.  Returns whether
-// it underflowed, raising the flag.
-inline bool timer_advance(Machine& m, int32_t cycles) {
+// stays negative raises the flag again after the next one.
+inline void timer_advance(Machine& m, int32_t cycles) {
   MachineClock& clock = m.clock;
   if (clock.timer_running == 1) {
     clock.timer_count =
@@ -31,9 +30,7 @@ inline bool timer_advance(Machine& m, int32_t cycles) {
   if (clock.timer_count < 0) {
     m.peripheral.ports[0] |= TIMER_FLAG;
     clock.timer_count = wrapping_add(clock.timer_count, timer_period_units(clock));
-    return true;
   }
-  return false;
 }
 
 // Timer 1 over instructions that neither underflow it nor reach its ports,
