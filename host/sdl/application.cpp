@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 
 #include "coprocessor/keyboard.h"
 #include "core/machine.h"
@@ -17,6 +19,7 @@
 #include "host/sdl/key_mapping.h"
 #include "host/sdl/message_box.h"
 #include "host/sdl/sdl_host.h"
+#include "host/sdl/x11_errors.h"
 #include "machine/models.h"
 #include "machine/reset.h"
 #include "snapshot/snapshot.h"
@@ -33,6 +36,32 @@ constexpr Uint64 TICK_MILLISECONDS = 1;
 // How long the loop sleeps at most while every speaker buffer is queued.
 // The speaker device wakes it as soon as one comes back.
 constexpr int IDLE_WAIT_MILLISECONDS = 100;
+
+// "DISPLAY is ':0'" or "DISPLAY is not set".
+std::string describe_variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == 0) return std::string(name) + " is not set";
+  return std::string(name) + " is '" + value + "'";
+}
+
+// Without a display SDL falls back to drivers that show nothing; the
+// program would then run where no one can see or stop it.  They are used
+// only when asked for by name (SDL_VIDEODRIVER).
+bool on_a_display() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked != nullptr && *asked != 0) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr) return true;
+  for (const char* hidden : {"offscreen", "dummy", "evdev"}) {
+    if (std::strcmp(driver, hidden) != 0) continue;
+    const std::string displays = describe_variable("DISPLAY") + ", " +
+                                 describe_variable("WAYLAND_DISPLAY");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("no display could be opened (%s)", displays.c_str());
+    return false;
+  }
+  return true;
+}
 
 bool alt_held(const SDL_KeyboardEvent& key) { return (key.keysym.mod & KMOD_ALT) != 0; }
 
@@ -92,7 +121,9 @@ bool Application::create_window() {
   // still choose otherwise.
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  filter_x11_errors();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+  if (!on_a_display()) return false;
   // Created hidden at the default client size and shown once sized, so the
   // window never appears at another size first.
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 672, 540,

@@ -14,13 +14,14 @@ mkdir "$work/roms"
 head -c 100 /dev/zero >"$work/roms/model0-internal.rom"
 
 failures=0
+video_driver=no-such-driver
 # check EXPECTED-STATUS EXPECTED-OUTPUT-PART ARGUMENT...
 check() {
   local expected_status=$1 expected_text=$2
   shift 2
   local output status
   # No display: a case that wrongly gets past its check cannot open a window.
-  output=$(DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=no-such-driver timeout 10 "$vantor" "$@" 2>&1)
+  output=$(DISPLAY= WAYLAND_DISPLAY= SDL_VIDEODRIVER=$video_driver timeout 10 "$vantor" "$@" 2>&1)
   status=$?
   if [ "$status" -ne "$expected_status" ] || [[ "$output" != *"$expected_text"* ]]; then
     echo "FAIL: vantor $*: status $status, output:"
@@ -40,5 +41,9 @@ check 1 "is 0 bytes" "$work/empty.bin"
 check 2 "$work/no-such-dir" --rom-dir "$work/no-such-dir"
 check 1 "model0-internal.rom" --rom-dir "$work/roms"
 check 1 "cannot open a window"
+# Left to itself, SDL falls back to a driver that shows nothing; the
+# program refuses that rather than run unseen.
+video_driver=
+check 1 "no display could be opened (DISPLAY is not set, WAYLAND_DISPLAY is not set)"
 
 [ "$failures" -eq 0 ] && echo "PASS" || exit 1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The desktop program in a private X server (Xvfb), with SDL's file audio
-# driver and messages on standard error.
+# The desktop program in a private X server (run through with_xvfb.sh),
+# with SDL's file audio driver and messages on standard error.
 #
 #   desktop_test.sh window   VANTOR CLOSE_WINDOW
 #       Window class, title and client size, the first frame and its
@@ -23,18 +23,16 @@ case_name=$1
 vantor=$2
 close_window=$3
 
-for tool in Xvfb xdotool xwininfo xprop import convert od awk; do
+for tool in xdotool xwininfo xprop import convert od awk; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
 work=$(mktemp -d)
-xvfb_pid=
 vantor_pid=
 manager_pid=
 cleanup() {
   [ -n "$vantor_pid" ] && kill -9 "$vantor_pid" 2>/dev/null
   [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -58,12 +56,6 @@ wait_for() {
     sleep 0.1
   done
 }
-
-# A private X server on the first free display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 10 test -s "$work/display" || { echo "SKIP: Xvfb does not start"; exit 77; }
-export DISPLAY=":$(head -n 1 "$work/display")"
 
 # The fixture: a model 0 internal ROM whose reset vector points at the
 # cartridge, right-aligned in bank 6 at 0x7FC0.  The cartridge paints the
