@@ -1,12 +1,13 @@
 // The run loop brings its bookkeeping up to date only when something can
 // have changed it: the clock counters when an event is due, timer 1 before
 // an instruction that may reach its ports, the speaker samples before one
-// that may write the ports.  What a program
-// sees, and every sample, must still be what an update after every
-// instruction gives, across the ends of runs of any length.
+// that may write the ports.  What a program sees, and every sample, must
+// still be what an update after every instruction gives, across the ends
+// of runs of any length.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "core/cpu.h"
@@ -17,6 +18,16 @@
 namespace vantor::test {
 namespace {
 
+// A model 0 machine with main RAM (bank 1) at 0x0200-0x7FFF, about to run
+// `code` from 0x0200.
+std::unique_ptr<Machine> running_from_ram(TestHost& host, std::span<const uint8_t> code) {
+  auto m = model_machine(host, 0);
+  write_byte(*m, 0x0140, 0x00);  // P64: bank 1
+  std::memcpy(m->memory.ram_bank1 + 0x0200, code.data(), code.size());
+  m->cpu.pc = 0x0200;
+  return m;
+}
+
 // STATUS bit 2, the horizontal display interval, as a program polling it
 // sees it, across video processor resets.
 //
@@ -24,8 +35,6 @@ namespace {
 // register port into 0x3000 + B; every 64 reads a P39 read resets the
 // video processor, and STATUS is selected again.
 std::unique_ptr<Machine> polling_machine(TestHost& host) {
-  auto m = model_machine(host, 0);
-  write_byte(*m, 0x0140, 0x00);  // P64: main RAM (bank 1) at 0x0200-0x7FFF
   const uint8_t code[] = {
       0xA2, 0x03, 0x2D,  // 0200 MOVP %3,P45        POINTER: read STATUS
       0x52, 0x00,        // 0203 MOV %0,B
@@ -37,9 +46,7 @@ std::unique_ptr<Machine> polling_machine(TestHost& host) {
       0xA2, 0x03, 0x2D,  // 0210 MOVP %3,P45
       0xE0, 0xF0,        // 0213 JMP 0205
   };
-  std::memcpy(m->memory.ram_bank1 + 0x0200, code, sizeof code);
-  m->cpu.pc = 0x0200;
-  return m;
+  return running_from_ram(host, code);
 }
 
 // The plain way: every instruction followed at once by its clock events.
@@ -100,8 +107,6 @@ TEST(LinePhase, PollingStatusSeesWhatAnUpdateAfterEveryInstructionGives) {
 // other round INT2 is disabled while the timer runs, so its flag is
 // pending the moment the P0 write enables it again.
 std::unique_ptr<Machine> timer_machine(TestHost& host) {
-  auto m = model_machine(host, 0);
-  write_byte(*m, 0x0140, 0x00);  // P64: main RAM (bank 1) at 0x0200-0x7FFF
   const uint8_t code[] = {
       0xA2, 0x04, 0x00,        // 0200 MOVP %>04,P0      INT2 enabled
       0x05,                    // 0203 EINT
@@ -124,10 +129,9 @@ std::unique_ptr<Machine> timer_machine(TestHost& host) {
       0xD3, 0x1E,              // 022D INT2: INC R30
       0x0B,                    // 022F RETI
   };
-  std::memcpy(m->memory.ram_bank1 + 0x0200, code, sizeof code);
+  auto m = running_from_ram(host, code);
   m->roms.internal_rom_model0[0xFFFA - 0xF800] = 0x02;  // the INT2 vector
   m->roms.internal_rom_model0[0xFFFB - 0xF800] = 0x2D;
-  m->cpu.pc = 0x0200;
   return m;
 }
 
@@ -156,8 +160,6 @@ TEST(TimerPorts, ProgramSettingTimer1GoingSeesWhatAnUpdateAfterEveryInstructionG
 // instruction form that writes a port, between register-only instructions
 // and a delay loop whose length grows by one each time round.
 std::unique_ptr<Machine> speaker_machine(TestHost& host) {
-  auto m = model_machine(host, 0);
-  write_byte(*m, 0x0140, 0x00);  // P64: main RAM (bank 1) at 0x0200-0x7FFF
   const uint8_t code[] = {
       0x22, 0x08,              // 0200 MOV %>08,A
       0x52, 0x00,              // 0202 MOV %>00,B
@@ -186,9 +188,7 @@ std::unique_ptr<Machine> speaker_machine(TestHost& host) {
       0xDA, 0x0B, 0xCB,        // 023A DJNZ R11,loop
       0xE0, 0xC9,              // 023D JMP loop
   };
-  std::memcpy(m->memory.ram_bank1 + 0x0200, code, sizeof code);
-  m->cpu.pc = 0x0200;
-  return m;
+  return running_from_ram(host, code);
 }
 
 TEST(SpeakerSamples, EveryPortWriteFormIsHeardWhenAnUpdateAfterEveryInstructionHearsIt) {
