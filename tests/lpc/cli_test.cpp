@@ -120,6 +120,7 @@ TEST(Program, EncodesAStereoRecordingIntoAssemblerAndBinaryData) {
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_NE(r.output.find("bits per second"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("log-spectral distance"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("distance from the recording"), std::string::npos) << r.output;
 
   // The assembler text holds the very bytes of the binary file.
   const std::string bytes = read_all(binary);

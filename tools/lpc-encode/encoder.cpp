@@ -29,7 +29,8 @@ const double LOUDEST_ENERGY =
 // rounding noise.
 constexpr double SATURATION_ALLOWANCE = 1.41;
 
-Encoding encode_at(const std::vector<float>& source, double gain, const EncoderSettings& settings) {
+Encoding encode_at(const std::vector<float>& source, const std::vector<float>& recording, double gain,
+                   const EncoderSettings& settings) {
   Encoding e;
   e.gain = gain;
   e.scaled_source = source;
@@ -56,7 +57,9 @@ Encoding encode_at(const std::vector<float>& source, double gain, const EncoderS
   for (uint8_t sample : e.rendered) {
     if (sample <= LOWEST_SAMPLE || sample >= HIGHEST_SAMPLE) ++e.clipped_samples;
   }
-  e.distance = spectral_distance(e.scaled_source, as_signal(e.rendered), e.frames, e.first_frame);
+  const std::vector<float> rendered = as_signal(e.rendered);
+  e.distance = spectral_distance(e.scaled_source, rendered, e.frames, e.first_frame);
+  e.recording_distance = cepstral_distance(recording, rendered, static_cast<long>(e.first_frame) * FRAME_SAMPLES);
 
   int bits = 4;  // the closing stop frame
   for (const FrameCodes& c : e.codes) bits += frame_bits(c);
@@ -79,21 +82,22 @@ double energy_overshoot(const Encoding& e, int speech_volume) {
 
 double source_rounding_rms(int sample_bits) { return sample_bits == 8 ? OUTPUT_ROUNDING_RMS : 0.0; }
 
-Encoding encode(const std::vector<float>& source, const EncoderSettings& settings) {
-  if (settings.gain > 0.0) return encode_at(source, settings.gain, settings);
+Encoding encode(const std::vector<float>& source, const std::vector<float>& recording,
+                const EncoderSettings& settings) {
+  if (settings.gain > 0.0) return encode_at(source, recording, settings.gain, settings);
   double peak = 0.0;
   for (float v : source) peak = std::max(peak, static_cast<double>(std::fabs(v)));
   double gain = peak > 0.0 ? 1.0 / peak : 1.0;
-  Encoding e = encode_at(source, gain, settings);
+  Encoding e = encode_at(source, recording, gain, settings);
   // Frames louder than the loudest energy would come out too quiet.
   const double overshoot = energy_overshoot(e, settings.coder.speech_volume) / SATURATION_ALLOWANCE;
   if (overshoot > 1.0) {
     gain /= overshoot;
-    e = encode_at(source, gain, settings);
+    e = encode_at(source, recording, gain, settings);
   }
   for (int i = 1; i < GAIN_TRIES && e.clipped_samples > 0; ++i) {
     gain *= GAIN_STEP;
-    e = encode_at(source, gain, settings);
+    e = encode_at(source, recording, gain, settings);
   }
   return e;
 }

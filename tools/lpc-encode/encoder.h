@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/lpc-encode/cepstral_distance.h"
 #include "tools/lpc-encode/frame_coder.h"
 #include "tools/lpc-encode/lpc_analysis.h"
 #include "tools/lpc-encode/spectral_distance.h"
@@ -33,10 +34,15 @@ struct Encoding {
   std::vector<uint8_t> rendered;  // the machine's 8 kHz output for the bytes
   int clipped_samples = 0;        // rendered samples at the output's limits
   Distance distance;              // between scaled_source and rendered
+  CepstralDistance recording_distance;  // between the unmodified recording and rendered
   double bits_per_second = 0.0;
 };
 
-Encoding encode(const std::vector<float>& source, const EncoderSettings& settings);
+// `source` is what is analysed (the recording with its hiss folded in, or
+// the recording itself); `recording` is the unmodified recording at 8 kHz,
+// which the rendering is finally measured against.
+Encoding encode(const std::vector<float>& source, const std::vector<float>& recording,
+                const EncoderSettings& settings);
 
 // The rounding noise (RMS, full scale 1.0) to take out of a source whose
 // samples are `sample_bits` wide (0 for floating point).  An 8-bit file is

@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   }
   settings.analysis.noise_rms = noise >= 0.0 ? noise : source_rounding_rms(wav.sample_bits);
   const std::vector<float> source = keep_band ? wav.samples : fold_hiss(wav);
-  const Encoding e = encode(source, settings);
+  const Encoding e = encode(source, wav.samples, settings);
   const std::vector<uint8_t>& bytes = e.bytes;
 
   Outputs outputs;
@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
         "log-spectral distance: %.2f dB (voiced %.2f dB over %d frames, unvoiced %.2f dB over %d frames)\n",
         e.distance.all_db, e.distance.voiced_db, e.distance.voiced_frames, e.distance.unvoiced_db,
         e.distance.unvoiced_frames);
+    std::printf("distance from the recording: %.2f dB over %d frames\n", e.recording_distance.mean_db,
+                e.recording_distance.frames);
   }
   return 0;
 }
