@@ -78,6 +78,21 @@ void write_vowel(const std::string& path, int format, int rate, int channels, do
   sf_close(file);
 }
 
+// A WAV file of the given samples (interleaved when more than one channel).
+void write_samples(const std::string& path, int format, int rate, int channels,
+                   const std::vector<float>& samples) {
+  SF_INFO info{};
+  info.samplerate = rate;
+  info.channels = channels;
+  info.format = format;
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  // Floating-point files take what they are given, NaN and infinity too.
+  sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
+  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
+  sf_close(file);
+}
+
 TEST(Program, RefusesBadInputNamingTheFileAndTheReason) {
   const std::string text = DIRECTORY + "lpc_not_a_wav.wav";
   const std::string empty = DIRECTORY + "lpc_empty.wav";
@@ -89,6 +104,18 @@ TEST(Program, RefusesBadInputNamingTheFileAndTheReason) {
   write_vowel(ulaw, SF_FORMAT_WAV | SF_FORMAT_ULAW, 8000, 1, 0.2);
   write_vowel(aiff, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 8000, 1, 0.2);
   write_vowel(silent, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, 0.0);
+  const std::string one_hertz = DIRECTORY + "lpc_one_hertz.wav";
+  const std::string too_fast = DIRECTORY + "lpc_too_fast.wav";
+  const std::string not_a_number = DIRECTORY + "lpc_nan.wav";
+  const std::string infinite = DIRECTORY + "lpc_infinite.wav";
+  write_samples(one_hertz, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 1, std::vector<float>(8, 0.1f));
+  write_samples(too_fast, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1000000, 1, std::vector<float>(100, 0.1f));
+  std::vector<float> samples(40000, 0.25f);
+  samples[30001] = std::nanf("");
+  write_samples(not_a_number, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 8000, 1, samples);
+  samples[30001] = 0.25f;
+  samples[20003] = -INFINITY;  // sample 10001 of the right channel
+  write_samples(infinite, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 16000, 2, samples);
   const struct {
     std::string path;
     std::string message;
@@ -99,13 +126,21 @@ TEST(Program, RefusesBadInputNamingTheFileAndTheReason) {
       {aiff, "not a WAV file, found AIFF"},
       {silent, "the WAV file holds no samples"},
       {DIRECTORY + "lpc_missing.wav", "cannot open the file"},
+      {one_hertz, "unsupported sample rate 1 Hz, expected 1000 to 768000 Hz"},
+      {too_fast, "unsupported sample rate 1000000 Hz, expected 1000 to 768000 Hz"},
+      {not_a_number, "sample 30001 is not a number, expected a finite sample"},
+      {infinite, "sample 10001 of channel 2 is infinite, expected a finite sample"},
   };
   for (const auto& c : cases) {
-    const Outcome r = run("'" + c.path + "' --asm '" + DIRECTORY + "lpc_refused.inc'");
+    const std::string refused = DIRECTORY + "lpc_refused";
+    const Outcome r = run("'" + c.path + "' --asm '" + refused + ".inc' -o '" + refused + ".bin' --render '" +
+                          refused + ".wav'");
     EXPECT_EQ(r.status, 1) << c.path;
     EXPECT_NE(r.output.find("lpc-encode: " + c.path + ": " + c.message), std::string::npos) << r.output;
-    // Nothing is written for input that cannot be used.
-    EXPECT_FALSE(std::ifstream(DIRECTORY + "lpc_refused.inc").good());
+    // Nothing is written for input that cannot be used, not even in part.
+    for (const char* suffix : {".inc", ".bin", ".wav", ".inc.part", ".bin.part", ".wav.part"}) {
+      EXPECT_FALSE(std::ifstream(refused + suffix).good()) << suffix;
+    }
   }
 }
 

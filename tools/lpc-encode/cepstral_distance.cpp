@@ -72,19 +72,25 @@ std::vector<double> smoothed_log_spectrum(const std::vector<double>& x) {
   for (int m = 0; m < BINS; ++m) mean += std::norm(spectrum[m]) / BINS;
   const double floor = std::max(ABSOLUTE_FLOOR, RELATIVE_FLOOR * mean);
   for (int m = 0; m < BINS; ++m) level[m] = 10.0 * std::log10(std::norm(spectrum[m]) + floor);
-  // The cepstrum of the even, real log spectrum: a cosine series.
-  std::vector<double> cepstrum(CEPSTRAL_COEFFICIENTS + 1, 0.0);
+  // The cepstrum of the even, real log spectrum is a cosine series; kept
+  // to its first coefficients and turned back, it is the smoothed spectrum.
+  static const std::vector<double> cosines = [] {
+    std::vector<double> table((CEPSTRAL_COEFFICIENTS + 1) * BINS);
+    for (int q = 0; q <= CEPSTRAL_COEFFICIENTS; ++q) {
+      for (int m = 0; m < BINS; ++m) table[q * BINS + m] = std::cos(2.0 * PI * q * m / POINTS);
+    }
+    return table;
+  }();
+  std::vector<double> smooth(BINS, 0.0);
   for (int q = 1; q <= CEPSTRAL_COEFFICIENTS; ++q) {
+    const double* c = &cosines[q * BINS];
     double sum = 0.0;
     for (int m = 0; m < BINS; ++m) {
       const double times = (m == 0 || m == BINS - 1) ? 1.0 : 2.0;  // bins m and POINTS - m
-      sum += times * level[m] * std::cos(2.0 * PI * q * m / POINTS);
+      sum += times * level[m] * c[m];
     }
-    cepstrum[q] = sum / POINTS;
-  }
-  std::vector<double> smooth(BINS, 0.0);
-  for (int m = 0; m < BINS; ++m) {
-    for (int q = 1; q <= CEPSTRAL_COEFFICIENTS; ++q) smooth[m] += 2.0 * cepstrum[q] * std::cos(2.0 * PI * q * m / POINTS);
+    const double coefficient = sum / POINTS;
+    for (int m = 0; m < BINS; ++m) smooth[m] += 2.0 * coefficient * c[m];
   }
   return smooth;
 }

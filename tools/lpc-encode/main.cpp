@@ -158,12 +158,13 @@ int main(int argc, char** argv) {
 
   WavSource wav;
   std::string error;
-  if (!read_wav_8k(input, wav, error)) {
+  HissMeter hiss;
+  if (!read_wav_8k(input, wav, error, keep_band ? nullptr : &hiss)) {
     std::cerr << "lpc-encode: " << error << "\n";
     return 1;
   }
   settings.analysis.noise_rms = noise >= 0.0 ? noise : source_rounding_rms(wav.sample_bits);
-  const std::vector<float> source = keep_band ? wav.samples : fold_hiss(wav);
+  const std::vector<float> source = keep_band ? wav.samples : fold_hiss(wav.samples, hiss);
   const Encoding e = encode(source, wav.samples, settings);
   const std::vector<uint8_t>& bytes = e.bytes;
 

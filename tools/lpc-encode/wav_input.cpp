@@ -3,7 +3,10 @@
 #include <samplerate.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -40,9 +43,12 @@ int sample_width(int subtype) {
   }
 }
 
+// Frames read at a time.
+constexpr sf_count_t BLOCK_FRAMES = 16384;
+
 }  // namespace
 
-bool read_wav_8k(const std::string& path, WavSource& source, std::string& error) {
+bool read_wav_8k(const std::string& path, WavSource& source, std::string& error, NativeSink* sink) {
   std::FILE* probe = std::fopen(path.c_str(), "rb");
   if (probe == nullptr) {
     error = path + ": cannot open the file (" + std::strerror(errno) + ")";
@@ -75,49 +81,88 @@ bool read_wav_8k(const std::string& path, WavSource& source, std::string& error)
   }
   source.sample_bits = sample_width(subtype);
   source.rate = info.samplerate;
+  // Checked before anything is sized by the rate.
+  if (info.samplerate < LOWEST_RATE || info.samplerate > HIGHEST_RATE) {
+    sf_close(file);
+    error = path + ": unsupported sample rate " + std::to_string(info.samplerate) + " Hz, expected " +
+            std::to_string(LOWEST_RATE) + " to " + std::to_string(HIGHEST_RATE) + " Hz";
+    return false;
+  }
   if (info.frames <= 0 || info.channels <= 0) {
     sf_close(file);
     error = path + ": the WAV file holds no samples";
     return false;
   }
 
-  std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
-  const sf_count_t got = sf_readf_float(file, interleaved.data(), info.frames);
+  int status = 0;
+  SRC_STATE* converter = src_new(SRC_SINC_BEST_QUALITY, 1, &status);
+  if (converter == nullptr) {
+    sf_close(file);
+    error = path + ": cannot resample: " + src_strerror(status);
+    return false;
+  }
+  const double ratio = static_cast<double>(ANALYSIS_RATE) / info.samplerate;
+  if (sink != nullptr) sink->begin(info.samplerate);
+  source.samples.clear();
+  std::vector<float> interleaved(static_cast<size_t>(BLOCK_FRAMES) * info.channels);
+  std::vector<float> mono(BLOCK_FRAMES);
+  std::vector<float> resampled(static_cast<size_t>(BLOCK_FRAMES * std::max(1.0, ratio)) + 64);
+  int64_t read = 0;
+  bool last = false;
+  while (!last) {
+    const sf_count_t got = sf_readf_float(file, interleaved.data(), BLOCK_FRAMES);
+    last = got < BLOCK_FRAMES;
+    for (sf_count_t i = 0; i < got; ++i) {
+      float sum = 0.0f;
+      for (int c = 0; c < info.channels; ++c) {
+        const float v = interleaved[i * info.channels + c];
+        if (!std::isfinite(v)) {
+          src_delete(converter);
+          sf_close(file);
+          error = path + ": sample " + std::to_string(read + i) + (info.channels > 1 ? " of channel " + std::to_string(c + 1) : "") +
+                  " is " + (std::isnan(v) ? "not a number" : "infinite") + ", expected a finite sample";
+          return false;
+        }
+        sum += v;
+      }
+      mono[i] = sum / static_cast<float>(info.channels);
+    }
+    read += got;
+    if (sink != nullptr && got > 0) sink->take(mono.data(), static_cast<size_t>(got));
+    if (info.samplerate == ANALYSIS_RATE) {
+      source.samples.insert(source.samples.end(), mono.begin(), mono.begin() + got);
+      continue;
+    }
+    // The converter keeps what it has not used yet; at the end it gives
+    // out all it holds.
+    SRC_DATA data{};
+    data.data_in = mono.data();
+    data.input_frames = static_cast<long>(got);
+    data.src_ratio = ratio;
+    data.end_of_input = last ? 1 : 0;
+    do {
+      data.data_out = resampled.data();
+      data.output_frames = static_cast<long>(resampled.size());
+      status = src_process(converter, &data);
+      if (status != 0) break;
+      source.samples.insert(source.samples.end(), resampled.begin(), resampled.begin() + data.output_frames_gen);
+      data.data_in += data.input_frames_used;
+      data.input_frames -= data.input_frames_used;
+    } while (status == 0 && (data.input_frames > 0 || (last && data.output_frames_gen > 0)));
+    if (status != 0) {
+      src_delete(converter);
+      sf_close(file);
+      error = path + ": cannot resample from " + std::to_string(info.samplerate) + " Hz: " + src_strerror(status);
+      return false;
+    }
+  }
+  src_delete(converter);
   sf_close(file);
-  if (got <= 0) {
+  if (sink != nullptr) sink->finish();
+  if (read <= 0) {
     error = path + ": the WAV file holds no samples";
     return false;
   }
-
-  std::vector<float> mono(static_cast<size_t>(got));
-  for (sf_count_t i = 0; i < got; ++i) {
-    float sum = 0.0f;
-    for (int c = 0; c < info.channels; ++c) sum += interleaved[i * info.channels + c];
-    mono[i] = sum / static_cast<float>(info.channels);
-  }
-
-  source.native = std::move(mono);
-  if (info.samplerate == ANALYSIS_RATE) {
-    source.samples = source.native;
-    return true;
-  }
-  const std::vector<float>& native = source.native;
-  std::vector<float>& samples = source.samples;
-  const double ratio = static_cast<double>(ANALYSIS_RATE) / info.samplerate;
-  samples.assign(static_cast<size_t>(native.size() * ratio) + 16, 0.0f);
-  SRC_DATA data{};
-  data.data_in = native.data();
-  data.input_frames = static_cast<long>(native.size());
-  data.data_out = samples.data();
-  data.output_frames = static_cast<long>(samples.size());
-  data.src_ratio = ratio;
-  const int status = src_simple(&data, SRC_SINC_BEST_QUALITY, 1);
-  if (status != 0) {
-    error =
-        path + ": cannot resample from " + std::to_string(info.samplerate) + " Hz: " + src_strerror(status);
-    return false;
-  }
-  samples.resize(static_cast<size_t>(data.output_frames_gen));
   return true;
 }
 
