@@ -40,20 +40,6 @@ std::vector<double> low_pass_taps(int rate, double edge_hz, int half) {
 
 int filter_half(int rate) { return std::max(1, static_cast<int>(FILTER_HALF_SECONDS * rate)); }
 
-// The low-passed signal, zero taken outside it.
-std::vector<double> low_pass(const std::vector<float>& x, int rate, double edge_hz) {
-  const int half = filter_half(rate);
-  const std::vector<double> taps = low_pass_taps(rate, edge_hz, half);
-  const int n = static_cast<int>(x.size());
-  std::vector<double> y(n, 0.0);
-  for (int i = 0; i < n; ++i) {
-    double acc = 0.0;
-    for (int j = std::max(0, i - half); j <= std::min(n - 1, i + half); ++j) acc += taps[j - i + half] * x[j];
-    y[i] = acc;
-  }
-  return y;
-}
-
 double fold_gain(double above_power, double top_power) {
   return top_power > 0.0 ? std::min(MOST_GAIN, std::sqrt(1.0 + above_power / top_power)) : 1.0;
 }
@@ -137,11 +123,17 @@ double HissMeter::gain(size_t n) const {
 std::vector<float> fold_hiss(const std::vector<float>& samples, const HissMeter& meter) {
   std::vector<float> out = samples;
   // The top of the 8 kHz band raised until it carries the power of the
-  // whole band above 2.5 kHz, the rest left as it is.
-  const std::vector<double> below = low_pass(samples, ANALYSIS_RATE, RAISED_FROM_HZ);
-  for (size_t n = 0; n < out.size(); ++n) {
-    const double g = meter.gain(n);
-    if (g != 1.0) out[n] = static_cast<float>(samples[n] + (g - 1.0) * (samples[n] - below[n]));
+  // whole band above 2.5 kHz, the rest left as it is.  The low-pass is
+  // taken sample by sample where a sample is raised, zero outside.
+  const int half = filter_half(ANALYSIS_RATE);
+  const std::vector<double> taps = low_pass_taps(ANALYSIS_RATE, RAISED_FROM_HZ, half);
+  const long n = static_cast<long>(samples.size());
+  for (long i = 0; i < n; ++i) {
+    const double g = meter.gain(static_cast<size_t>(i));
+    if (g == 1.0) continue;
+    double below = 0.0;
+    for (long j = std::max(0L, i - half); j <= std::min(n - 1, i + half); ++j) below += taps[j - i + half] * samples[j];
+    out[i] = static_cast<float>(samples[i] + (g - 1.0) * (samples[i] - below));
   }
   return out;
 }

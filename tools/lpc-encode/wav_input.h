@@ -1,8 +1,12 @@
 // Reading a WAV file as mono floating-point samples at 8,000 Hz.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+typedef struct sf_private_tag SNDFILE;
 
 namespace vantor::lpc {
 
@@ -26,6 +30,27 @@ class NativeSink {
   virtual void begin(int rate) = 0;
   virtual void take(const float* samples, size_t count) = 0;
   virtual void finish() = 0;
+};
+
+// A WAV file read a stretch at a time.
+class WavReader {
+ public:
+  ~WavReader();
+  // Opens the file and checks that it is a WAV file the encoder can use.
+  bool open(const std::string& path, std::string& error);
+  int rate() const { return rate_; }
+  int sample_bits() const { return sample_bits_; }  // 0 for floating point
+  int64_t frames() const { return frames_; }        // at the file's rate
+  // File frames [first, first + count) (fewer at the end of the file),
+  // mixed down to mono, handed to the sink as they are read (when there is
+  // one), and resampled to 8 kHz from `first` on.
+  bool read_8k(int64_t first, int64_t count, std::vector<float>& out, NativeSink* sink, std::string& error);
+
+ private:
+  std::string path_;
+  SNDFILE* file_ = nullptr;
+  int rate_ = 0, sample_bits_ = 0, channels_ = 0;
+  int64_t frames_ = 0;
 };
 
 // Reads any common WAV (8/16/24/32-bit integer or float, mono or stereo,
