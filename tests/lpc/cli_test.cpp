@@ -1,6 +1,7 @@
 // The built program: what it makes of good input, and how it refuses bad.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -206,6 +207,40 @@ TEST(Program, AnOutputThatCannotBeWrittenLeavesNoOtherBehind) {
   EXPECT_NE(r.output.find("lpc-encode: " + unwritable + ": cannot write"), std::string::npos) << r.output;
   EXPECT_FALSE(std::ifstream(binary).good());
   EXPECT_FALSE(std::ifstream(binary + ".part").good());
+}
+
+TEST(Program, ALongRecordingIsEncodedAStretchAtATime) {
+  // Twenty minutes at 8 kHz: 9.6 million samples, 38 MB as floating point
+  // for each copy a whole-file encoder would hold.  A tenth of a second of tone every
+  // five minutes keeps the stretches apart.
+  const std::string input = DIRECTORY + "lpc_twenty_minutes.wav";
+  const std::string binary = DIRECTORY + "lpc_twenty_minutes.bin";
+  {
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(input.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::vector<short> second(8000);
+    for (int minute = 0; minute < 20; ++minute) {
+      for (int s = 0; s < 60; ++s) {
+        for (int n = 0; n < 8000; ++n) {
+          second[n] = (minute % 5 == 2 && s == 30 && n < 800) ? static_cast<short>(8000 * std::sin(n * 0.3)) : 0;
+        }
+        sf_write_short(file, second.data(), 8000);
+      }
+    }
+    sf_close(file);
+  }
+  const Outcome r = run("'" + input + "' -o '" + binary + "'");
+  std::remove(input.c_str());
+  ASSERT_EQ(r.status, 0) << r.output;
+  // 48,001 frames, as many as the source has, the sound in four places.
+  EXPECT_NE(r.output.find(": 48001 frames"), std::string::npos) << r.output;
+  struct rusage usage{};
+  ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+  EXPECT_LT(usage.ru_maxrss, 60 * 1024) << "kB at most in any program this test has run";
 }
 
 }  // namespace

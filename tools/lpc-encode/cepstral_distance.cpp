@@ -107,6 +107,26 @@ std::vector<double> cepstral_envelope(const std::vector<float>& signal, long cen
   return smoothed_log_spectrum(windowed(signal, centre));
 }
 
+double cepstral_frame_power(const std::vector<float>& signal, long centre) { return power(windowed(signal, centre)); }
+
+double counted_power(double loudest) { return loudest * std::pow(10.0, -COUNTED_RANGE_DB / 10.0); }
+
+double cepstral_frame_distance(const std::vector<float>& signal, long centre, const std::vector<float>& other,
+                               long other_centre) {
+  return rms_difference(cepstral_envelope(signal, centre), cepstral_envelope(other, other_centre));
+}
+
+void CepstralDistance::add(long f, double db) {
+  if (static_cast<long>(frame_db.size()) <= f) frame_db.resize(f + 1, -1.0);
+  frame_db[f] = db;
+  sum_ += db;
+  ++frames;
+}
+
+void CepstralDistance::finish() {
+  if (frames) mean_db = sum_ / frames;
+}
+
 CepstralDistance cepstral_distance(const std::vector<float>& recording, const std::vector<float>& rendered,
                                    long offset) {
   CepstralDistance d;
@@ -114,20 +134,16 @@ CepstralDistance cepstral_distance(const std::vector<float>& recording, const st
   std::vector<double> powers(frames);
   double loudest = 0.0;
   for (long f = 0; f < frames; ++f) {
-    powers[f] = power(windowed(recording, f * HOP));
+    powers[f] = cepstral_frame_power(recording, f * HOP);
     loudest = std::max(loudest, powers[f]);
   }
   d.frame_db.assign(frames, -1.0);
   if (loudest <= 0.0) return d;
-  const double least = loudest * std::pow(10.0, -COUNTED_RANGE_DB / 10.0);
-  double sum = 0.0;
   for (long f = 0; f < frames; ++f) {
-    if (powers[f] < least) continue;
-    d.frame_db[f] = rms_difference(cepstral_envelope(recording, f * HOP), cepstral_envelope(rendered, f * HOP - offset));
-    sum += d.frame_db[f];
-    ++d.frames;
+    if (powers[f] < counted_power(loudest)) continue;
+    d.add(f, cepstral_frame_distance(recording, f * HOP, rendered, f * HOP - offset));
   }
-  if (d.frames) d.mean_db = sum / d.frames;
+  d.finish();
   return d;
 }
 

@@ -23,10 +23,27 @@ constexpr int CEPSTRAL_COEFFICIENTS = 24;
 // from 0 to 4 kHz.
 std::vector<double> cepstral_envelope(const std::vector<float>& signal, long centre);
 
+// The power of the frame under the window, and the least power of a frame
+// that counts when the loudest frame has `loudest`.
+double cepstral_frame_power(const std::vector<float>& signal, long centre);
+double counted_power(double loudest);
+
+// The distance of one frame: `signal`'s frame at `centre` against
+// `other`'s at `other_centre`.
+double cepstral_frame_distance(const std::vector<float>& signal, long centre, const std::vector<float>& other,
+                               long other_centre);
+
 struct CepstralDistance {
   double mean_db = 0.0;
   int frames = 0;                // frames counted
   std::vector<double> frame_db;  // by frame of the recording; negative where not counted
+
+  // Counts frame f at `db`, then the mean over all counted.
+  void add(long f, double db);
+  void finish();
+
+ private:
+  double sum_ = 0.0;
 };
 
 // Sample n of `rendered` stands for sample n + offset of `recording`.

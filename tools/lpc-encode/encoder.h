@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/lpc-encode/cepstral_distance.h"
 #include "tools/lpc-encode/frame_coder.h"
 #include "tools/lpc-encode/lpc_analysis.h"
+#include "tools/lpc-encode/source_pieces.h"
 #include "tools/lpc-encode/spectral_distance.h"
 
 namespace vantor::lpc {
@@ -22,21 +24,26 @@ struct EncoderSettings {
   double gain = 0.0;
   // Leaves out the silent frames before the first sound and after the last.
   bool trim = false;
+  // Keeps every sample of the machine's rendering in the encoding.
+  bool keep_rendering = true;
 };
 
 struct Encoding {
   double gain = 1.0;                  // the source's scale the data was made for
-  std::vector<float> scaled_source;   // the source at that scale
   std::vector<FrameAnalysis> frames;  // of the whole source
   int first_frame = 0;                // the source frame the codes start at
   std::vector<FrameCodes> codes;
   std::vector<uint8_t> bytes;     // packed, stop frame last
-  std::vector<uint8_t> rendered;  // the machine's 8 kHz output for the bytes
+  std::vector<uint8_t> rendered;  // the machine's 8 kHz output for the bytes (when kept)
   int clipped_samples = 0;        // rendered samples at the output's limits
-  Distance distance;              // between scaled_source and rendered
+  Distance distance;              // between the scaled source and the rendering
   CepstralDistance recording_distance;  // between the unmodified recording and rendered
   double bits_per_second = 0.0;
 };
+
+// Encodes the source a stretch at a time (so that memory does not grow
+// with its length).  False, with the error set, when it cannot be read.
+bool encode(SourcePieces& pieces, const EncoderSettings& settings, Encoding& e, std::string& error);
 
 // `source` is what is analysed (the recording with its hiss folded in, or
 // the recording itself); `recording` is the unmodified recording at 8 kHz,

@@ -74,13 +74,15 @@ void HissMeter::finish() {
 void HissMeter::advance(bool final) {
   const int64_t filter_to = final ? taken_ : taken_ - filter_half_;
   for (; filtered_ < filter_to; ++filtered_) {
-    double edge = 0.0, from = 0.0;
-    for (int t = 0; t <= 2 * filter_half_; ++t) {
-      const int64_t k = filtered_ - filter_half_ + t;
-      if (k < 0 || k >= taken_) continue;
-      const double v = x_[k - x_base_];
-      edge += edge_taps_[t] * v;
-      from += from_taps_[t] * v;
+    // The taps are symmetric: each pair of samples as far before as after
+    // takes one product a filter.
+    auto at = [&](int64_t k) { return k < 0 || k >= taken_ ? 0.0 : x_[k - x_base_]; };
+    const double centre = x_[filtered_ - x_base_];
+    double edge = edge_taps_[filter_half_] * centre, from = from_taps_[filter_half_] * centre;
+    for (int t = 1; t <= filter_half_; ++t) {
+      const double pair = at(filtered_ - t) + at(filtered_ + t);
+      edge += edge_taps_[filter_half_ + t] * pair;
+      from += from_taps_[filter_half_ + t] * pair;
     }
     const double above = x_[filtered_ - x_base_] - edge, top = edge - from;
     above_.push_back(above * above);

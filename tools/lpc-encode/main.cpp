@@ -13,9 +13,8 @@
 
 #include "tools/lpc-encode/assembler_output.h"
 #include "tools/lpc-encode/encoder.h"
-#include "tools/lpc-encode/hiss_folding.h"
 #include "tools/lpc-encode/lpc_analysis.h"
-#include "tools/lpc-encode/wav_input.h"
+#include "tools/lpc-encode/source_pieces.h"
 
 namespace {
 
@@ -156,16 +155,19 @@ int main(int argc, char** argv) {
   settings.analysis.min_period = static_cast<int>(ANALYSIS_RATE / max_hz);
   settings.analysis.max_period = std::min(159, static_cast<int>(ANALYSIS_RATE / min_hz));
 
-  WavSource wav;
+  WavFileSource source;
   std::string error;
-  HissMeter hiss;
-  if (!read_wav_8k(input, wav, error, keep_band ? nullptr : &hiss)) {
+  Encoding e;
+  settings.keep_rendering = !render_path.empty();
+  if (!source.open(input, !keep_band, error)) {
     std::cerr << "lpc-encode: " << error << "\n";
     return 1;
   }
-  settings.analysis.noise_rms = noise >= 0.0 ? noise : source_rounding_rms(wav.sample_bits);
-  const std::vector<float> source = keep_band ? wav.samples : fold_hiss(wav.samples, hiss);
-  const Encoding e = encode(source, wav.samples, settings);
+  settings.analysis.noise_rms = noise >= 0.0 ? noise : source_rounding_rms(source.sample_bits());
+  if (!encode(source, settings, e, error)) {
+    std::cerr << "lpc-encode: " << error << "\n";
+    return 1;
+  }
   const std::vector<uint8_t>& bytes = e.bytes;
 
   Outputs outputs;

@@ -15,6 +15,13 @@ struct Distance {
   int voiced_frames = 0;
   int unvoiced_frames = 0;
   std::vector<double> frame_db;  // by frame of the analysis; negative where silent
+
+  // Counts frame f, of the given voicing, at `db`; then the means.
+  void add(int f, bool voiced, double db);
+  void finish();
+
+ private:
+  double voiced_sum_ = 0.0, unvoiced_sum_ = 0.0;
 };
 
 // The smoothed envelope (dB) of the frame centred on sample `centre`.
