@@ -42,15 +42,22 @@ std::string read_all(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// A WAV file of `format`: a 120 Hz buzz through two resonances, the left
-// channel shaped like a vowel, the right the same a little quieter.
-void write_vowel(const std::string& path, int format, int rate, int channels, double seconds) {
+// A WAV file of the given samples (interleaved when more than one channel).
+void write_samples(const std::string& path, int format, int rate, int channels,
+                   const std::vector<float>& samples) {
   SF_INFO info{};
   info.samplerate = rate;
   info.channels = channels;
   info.format = format;
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
+  sf_close(file);
+}
+
+// A WAV file of `format`: a 120 Hz buzz through two resonances, the left
+// channel shaped like a vowel, the right the same a little quieter.
+void write_vowel(const std::string& path, int format, int rate, int channels, double seconds) {
   const int count = static_cast<int>(seconds * rate);
   std::vector<float> samples;
   double y1 = 0, y2 = 0, z1 = 0, z2 = 0;
@@ -75,23 +82,7 @@ void write_vowel(const std::string& path, int format, int rate, int channels, do
     const float v = static_cast<float>(0.02 * z);
     for (int c = 0; c < channels; ++c) samples.push_back(c == 0 ? v : 0.8f * v);
   }
-  sf_writef_float(file, samples.data(), count);
-  sf_close(file);
-}
-
-// A WAV file of the given samples (interleaved when more than one channel).
-void write_samples(const std::string& path, int format, int rate, int channels,
-                   const std::vector<float>& samples) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = channels;
-  info.format = format;
-  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-  // Floating-point files take what they are given, NaN and infinity too.
-  sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_FALSE);
-  sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size() / channels));
-  sf_close(file);
+  write_samples(path, format, rate, channels, samples);
 }
 
 TEST(Program, RefusesBadInputNamingTheFileAndTheReason) {

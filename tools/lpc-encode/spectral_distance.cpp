@@ -39,18 +39,4 @@ void Distance::finish() {
   if (all) all_db = (voiced_sum_ + unvoiced_sum_) / all;
 }
 
-Distance spectral_distance(const std::vector<float>& source, const std::vector<float>& rendered,
-                           const std::vector<FrameAnalysis>& analysis, int first_frame) {
-  Distance d;
-  d.frame_db.assign(analysis.size(), -1.0);
-  for (int f = first_frame; f < static_cast<int>(analysis.size()); ++f) {
-    if (analysis[f].silent) continue;
-    d.add(f, analysis[f].voiced,
-          envelope_distance(frame_envelope(source, f * FRAME_SAMPLES),
-                            frame_envelope(rendered, (f - first_frame) * FRAME_SAMPLES)));
-  }
-  d.finish();
-  return d;
-}
-
 }  // namespace vantor::lpc
