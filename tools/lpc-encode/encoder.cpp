@@ -148,7 +148,10 @@ bool encode_at(SourcePieces& pieces, const SourceLevels& levels, double gain, co
     const std::vector<FrameAnalysis> analysis = analyse(source, settings.analysis);
     const std::vector<FrameCodes> codes = code_frames(source, analysis, settings.coder);
     const long skipped = s.from / FRAME_SAMPLES;  // frames before the stretch's first sample
-    std::copy(analysis.begin() + (s.first - skipped), analysis.begin() + (s.end - skipped), e.frames.begin() + s.first);
+    for (long f = s.first; f < s.end; ++f) {
+      const FrameAnalysis& a = analysis[f - skipped];
+      e.frames[f] = FrameSummary{a.silent, a.voiced, a.period, a.rms};
+    }
     std::copy(codes.begin() + (s.first - skipped), codes.begin() + (s.end - skipped), e.codes.begin() + s.first);
   }
   if (settings.trim) {

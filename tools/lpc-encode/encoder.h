@@ -28,9 +28,17 @@ struct EncoderSettings {
   bool keep_rendering = true;
 };
 
+// What the encoding keeps of a frame's analysis once it is coded.
+struct FrameSummary {
+  bool silent = true;
+  bool voiced = false;
+  int period = 0;
+  double rms = 0.0;
+};
+
 struct Encoding {
   double gain = 1.0;                  // the source's scale the data was made for
-  std::vector<FrameAnalysis> frames;  // of the whole source
+  std::vector<FrameSummary> frames;  // of the whole source
   int first_frame = 0;                // the source frame the codes start at
   std::vector<FrameCodes> codes;
   std::vector<uint8_t> bytes;     // packed, stop frame last

@@ -63,7 +63,7 @@ void print_frames(const vantor::lpc::Encoding& e) {
   std::printf("frame   time  kind    rms  energy pitch  k1-k10                          dB\n");
   for (size_t f = 0; f < e.codes.size(); ++f) {
     const size_t source_frame = f + e.first_frame;
-    const FrameAnalysis& a = e.frames[source_frame];
+    const FrameSummary& a = e.frames[source_frame];
     const FrameCodes& c = e.codes[f];
     char kind[16];
     std::snprintf(kind, sizeof kind, "%s", a.silent ? "-" : a.voiced ? "V" : "U");
