@@ -10,7 +10,9 @@ namespace {
 
 // Files up to this many 8 kHz samples (two minutes) are held whole.
 constexpr long WHOLE_SAMPLES = 120L * ANALYSIS_RATE;
-// A stretch is read from a whole second before it to a second after.
+// A longer file is read a minute at a time, from a whole second before the
+// minute to a second after.
+constexpr long STRETCH_SAMPLES = 60L * ANALYSIS_RATE;
 constexpr long SETTLING_SAMPLES = ANALYSIS_RATE;
 
 // Samples [from, to) of `signal`, whose first sample is sample `first`,
@@ -32,17 +34,46 @@ bool MemorySource::read(long from, long to, std::vector<float>& source, std::vec
   return true;
 }
 
+WavFileSource::~WavFileSource() {
+  if (samples_ != nullptr) std::fclose(samples_);
+}
+
 bool WavFileSource::open(const std::string& path, bool fold, std::string& error) {
   fold_ = fold;
   if (!reader_.open(path, error)) return false;
   length_ = static_cast<long>(reader_.frames() * static_cast<double>(ANALYSIS_RATE) / reader_.rate());
-  if (length_ > WHOLE_SAMPLES) return true;
-  whole_ = true;
-  if (!load(0, length_ + SETTLING_SAMPLES, source_, recording_, error)) return false;
-  length_ = static_cast<long>(recording_.size());
-  if (length_ == 0) {
-    error = path + ": the WAV file holds no samples";
+  if (length_ <= WHOLE_SAMPLES) {
+    whole_ = true;
+    if (!load(0, length_ + SETTLING_SAMPLES, source_, recording_, error)) return false;
+    length_ = static_cast<long>(recording_.size());
+    if (length_ == 0) {
+      error = path + ": the WAV file holds no samples";
+      return false;
+    }
+    return true;
+  }
+  // Removed by the system once closed, however the program ends.
+  samples_ = std::tmpfile();
+  if (samples_ == nullptr) {
+    error = path + ": no room for a temporary file of its samples";
     return false;
+  }
+  std::vector<float> folded, plain, source, recording, pairs;
+  for (long from = 0; from < length_; from += STRETCH_SAMPLES) {
+    const long to = std::min(length_, from + STRETCH_SAMPLES);
+    const long first = std::max(0L, from - SETTLING_SAMPLES);
+    if (!load(first, to + SETTLING_SAMPLES, folded, plain, error)) return false;
+    cut(folded, first, length_, from, to, source);
+    cut(plain, first, length_, from, to, recording);
+    pairs.resize(2 * source.size());
+    for (size_t n = 0; n < source.size(); ++n) {
+      pairs[2 * n] = source[n];
+      pairs[2 * n + 1] = recording[n];
+    }
+    if (std::fwrite(pairs.data(), sizeof(float), pairs.size(), samples_) != pairs.size()) {
+      error = path + ": no room for a temporary file of its samples";
+      return false;
+    }
   }
   return true;
 }
@@ -66,11 +97,20 @@ bool WavFileSource::read(long from, long to, std::vector<float>& source, std::ve
     cut(recording_, 0, length_, from, to, recording);
     return true;
   }
-  const long first = std::max(0L, (from - SETTLING_SAMPLES) / ANALYSIS_RATE * ANALYSIS_RATE);
-  std::vector<float> folded, plain;
-  if (!load(first, to + SETTLING_SAMPLES, folded, plain, error)) return false;
-  cut(folded, first, length_, from, to, source);
-  cut(plain, first, length_, from, to, recording);
+  source.assign(static_cast<size_t>(std::max(0L, to - from)), 0.0f);
+  recording.assign(source.size(), 0.0f);
+  const long first = std::clamp(from, 0L, length_), last = std::clamp(to, 0L, length_);
+  if (first >= last) return true;
+  std::vector<float> pairs(2 * static_cast<size_t>(last - first));
+  if (std::fseek(samples_, static_cast<long>(2 * sizeof(float)) * first, SEEK_SET) != 0 ||
+      std::fread(pairs.data(), sizeof(float), pairs.size(), samples_) != pairs.size()) {
+    error = "cannot read the temporary file of the samples";
+    return false;
+  }
+  for (long n = first; n < last; ++n) {
+    source[n - from] = pairs[2 * (n - first)];
+    recording[n - from] = pairs[2 * (n - first) + 1];
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 // and the unmodified recording, both at 8 kHz.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,11 +38,13 @@ class MemorySource : public SourcePieces {
   const std::vector<float>& recording_;
 };
 
-// A WAV file.  A short one is read whole when opened; a longer one is read
-// again for every stretch, a second of it more on each side so that the
-// resampling and the hiss meter have settled by the stretch's first sample.
+// A WAV file.  A short one is read whole when opened.  A longer one is read
+// a minute at a time, a second more on each side so that the resampling and
+// the hiss meter have settled by the minute's first sample, into a
+// temporary file of 8 kHz samples that the stretches are read from.
 class WavFileSource : public SourcePieces {
  public:
+  ~WavFileSource() override;
   // Opens the file; `fold` raises the analysed signal's top band to the
   // loudness of the hiss above 4 kHz.
   bool open(const std::string& path, bool fold, std::string& error);
@@ -59,6 +62,7 @@ class WavFileSource : public SourcePieces {
   long length_ = 0;
   bool whole_ = false;  // held in full
   std::vector<float> source_, recording_;
+  std::FILE* samples_ = nullptr;  // otherwise: pairs of source and recording samples
 };
 
 }  // namespace vantor::lpc
