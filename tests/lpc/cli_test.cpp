@@ -229,9 +229,14 @@ TEST(Program, ALongRecordingIsEncodedAStretchAtATime) {
   ASSERT_EQ(r.status, 0) << r.output;
   // 48,001 frames, as many as the source has, the sound in four places.
   EXPECT_NE(r.output.find(": 48001 frames"), std::string::npos) << r.output;
+#if defined(__SANITIZE_ADDRESS__)
+  // The address checker's shadow and quarantine take far more than the
+  // program itself; the bound is checked in the plain build.
+#else
   struct rusage usage{};
   ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
   EXPECT_LT(usage.ru_maxrss, 60 * 1024) << "kB at most in any program this test has run";
+#endif
 }
 
 }  // namespace
