@@ -56,6 +56,11 @@ TEST(RoundTrip, CodesOfSteadyFramesComeBackWithinOneStep) {
     settings.gain = 1.0;  // the recording is at the machine's own level
     settings.analysis.noise_rms = source_rounding_rms(sample_bits);
     settings.coder.repeat_tolerance = -1.0;  // every frame with its own k
+    // Codes judged against the analysed envelope alone: the recording's
+    // fine, level-free distance, heard through a rendering that starts its
+    // chirp at another moment than the recording did, may rate codes two
+    // steps off as closer.
+    settings.coder.recording_weight = 0.0;
     const Encoding e = encode(source, source, settings);
     ASSERT_GT(e.codes.size(), static_cast<size_t>(LAST_STEADY));
 

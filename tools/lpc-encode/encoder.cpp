@@ -146,7 +146,7 @@ bool encode_at(SourcePieces& pieces, const SourceLevels& levels, double gain, co
     if (!pieces.read(s.from, s.to, source, recording, error)) return false;
     scale(source, gain);
     const std::vector<FrameAnalysis> analysis = analyse(source, settings.analysis);
-    const std::vector<FrameCodes> codes = code_frames(source, analysis, settings.coder);
+    const std::vector<FrameCodes> codes = code_frames(source, analysis, settings.coder, &recording);
     const long skipped = s.from / FRAME_SAMPLES;  // frames before the stretch's first sample
     for (long f = s.first; f < s.end; ++f) {
       const FrameAnalysis& a = analysis[f - skipped];

@@ -25,7 +25,7 @@ FrameCodes quantize(const FrameAnalysis& frame, int speech_volume) {
 // sent them, with the same voicing: an unvoiced frame clears k5-k10) serve
 // nearly as well as the frame's own.
 void choose_repeats(const std::vector<std::vector<double>>& targets, std::vector<FrameCodes>& codes,
-                    const CoderSettings& settings) {
+                    const CoderSettings& settings, const std::vector<float>* recording) {
   int sent = -1;  // the frame whose k the decoder holds
   for (int f = 0; f < static_cast<int>(codes.size()); ++f) {
     FrameCodes& own = codes[f];
@@ -35,7 +35,8 @@ void choose_repeats(const std::vector<std::vector<double>>& targets, std::vector
     }
     if (sent >= 0 && (codes[sent].pitch == 0) == (own.pitch == 0)) {
       auto in_context = [&](const FrameCodes& c) {
-        return context_distance(targets, codes, f, c, settings.speech_volume);
+        return context_distance(targets, codes, f, c, settings.speech_volume, recording,
+                                settings.recording_weight);
       };
       FrameCodes repeat = own;
       repeat.repeat = 1;
@@ -64,7 +65,8 @@ void choose_repeats(const std::vector<std::vector<double>>& targets, std::vector
 }  // namespace
 
 std::vector<FrameCodes> code_frames(const std::vector<float>& source,
-                                    const std::vector<FrameAnalysis>& frames, const CoderSettings& settings) {
+                                    const std::vector<FrameAnalysis>& frames, const CoderSettings& settings,
+                                    const std::vector<float>* recording) {
   const int count = static_cast<int>(frames.size());
   std::vector<FrameCodes> codes(count);
   std::vector<std::vector<double>> targets(count);
@@ -92,16 +94,21 @@ std::vector<FrameCodes> code_frames(const std::vector<float>& source,
   for (int sweep = 0; sweep < settings.context_sweeps; ++sweep) {
     for (int f = 0; f < count; ++f) {
       if (codes[f].energy == ENERGY_SILENT) continue;
+      // The energy is judged by the envelopes alone, which keep the level.
+      const Objective level = [&](const FrameCodes& c) {
+        return context_distance(targets, codes, f, c, settings.speech_volume) + CONTEXT_WINDOWS * penalty(f, c);
+      };
       refine_codes(
           codes[f],
           [&](const FrameCodes& c) {
-            return context_distance(targets, codes, f, c, settings.speech_volume) +
+            return context_distance(targets, codes, f, c, settings.speech_volume, recording,
+                                    settings.recording_weight) +
                    CONTEXT_WINDOWS * penalty(f, c);
           },
-          settings.refine_rounds);
+          settings.refine_rounds, recording != nullptr && settings.recording_weight > 0.0 ? &level : nullptr);
     }
   }
-  if (settings.repeat_tolerance >= 0.0) choose_repeats(targets, codes, settings);
+  if (settings.repeat_tolerance >= 0.0) choose_repeats(targets, codes, settings, recording);
   return codes;
 }
 

@@ -13,7 +13,8 @@ struct CoderSettings {
   int refine_rounds = 4;          // passes of single-step refinement per frame; 0 none
   int context_sweeps = 1;         // refinements of every frame among its neighbours; 0 none
   double anchor = 0.1;            // dB per squared code step a refined k pays for leaving the analysis
-  double repeat_tolerance = 0.5;  // dB a repeat frame may cost the frames around it; < 0 never
+  double repeat_tolerance = 1.2;  // dB a repeat frame may cost the frames around it; < 0 never
+  double recording_weight = 1.0;  // of the fine distance from the recording among neighbours
 };
 
 // Nearest-entry quantization of pitch and k and the energy whose level
@@ -21,6 +22,7 @@ struct CoderSettings {
 // held steady, then among its neighbours; then repeat frames wherever the
 // previous k serve nearly as well.  `source` is the analysed signal.
 std::vector<FrameCodes> code_frames(const std::vector<float>& source,
-                                    const std::vector<FrameAnalysis>& frames, const CoderSettings& settings);
+                                    const std::vector<FrameAnalysis>& frames, const CoderSettings& settings,
+                                    const std::vector<float>* recording = nullptr);
 
 }  // namespace vantor::lpc

@@ -137,6 +137,11 @@ int main(int argc, char** argv) {
                  "refinements of every frame among its neighbours (0: none)")
       ->capture_default_str()
       ->check(CLI::Range(0, 10));
+  app.add_option("--recording-weight", settings.coder.recording_weight,
+                 "weight of the fine distance from the unmodified recording when frames are refined "
+                 "among their neighbours (0: none)")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 100.0));
   app.add_flag("--no-hiss-fold", keep_band,
                "take the source's 8 kHz band as it is, without raising it to the loudness of the "
                "hiss above 4 kHz");

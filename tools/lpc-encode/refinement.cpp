@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "speech/speech_tables.h"
+#include "tools/lpc-encode/cepstral_distance.h"
 #include "tools/lpc-encode/lpc_analysis.h"
 #include "tools/lpc-encode/render.h"
 #include "tools/lpc-encode/spectral_distance.h"
@@ -33,7 +34,7 @@ std::vector<float> render_frames(std::vector<FrameCodes> frames, int speech_volu
 
 }  // namespace
 
-double refine_codes(FrameCodes& codes, const Objective& objective, int rounds) {
+double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, const Objective* level_objective) {
   double best = objective(codes);
   const int coded = codes.pitch == 0 ? 4 : LPC_ORDER;
   for (int round = 0; round < rounds; ++round) {
@@ -43,6 +44,27 @@ double refine_codes(FrameCodes& codes, const Objective& objective, int rounds) {
       int& code = parameter < 0 ? codes.energy : codes.k[parameter];
       const int lowest = parameter < 0 ? 1 : 0;
       const int highest = parameter < 0 ? ENERGY_STOP - 1 : (1 << k_code_bits[parameter]) - 1;
+      if (parameter < 0 && level_objective != nullptr) {
+        const int before = code;
+        double level_best = (*level_objective)(codes);
+        for (int step : {-1, 1}) {
+          while (code + step >= lowest && code + step <= highest) {
+            code += step;
+            const double distance = (*level_objective)(codes);
+            if (distance + 1e-9 < level_best) {
+              level_best = distance;
+            } else {
+              code -= step;
+              break;
+            }
+          }
+        }
+        if (code != before) {
+          best = objective(codes);
+          improved = true;
+        }
+        continue;
+      }
       for (int step : {-1, 1}) {
         // Keep walking while the step keeps helping.
         while (code + step >= lowest && code + step <= highest) {
@@ -71,7 +93,7 @@ double steady_distance(const std::vector<double>& target, const FrameCodes& code
 
 double context_distance(const std::vector<std::vector<double>>& targets,
                         const std::vector<FrameCodes>& frames, int frame, const FrameCodes& candidate,
-                        int speech_volume) {
+                        int speech_volume, const std::vector<float>* recording, double recording_weight) {
   const int count = static_cast<int>(frames.size());
   const int first = std::max(0, frame - 1 - SETTLING_FRAMES);
   // Two frames past this one, so that the buffer after it glides toward
@@ -83,6 +105,11 @@ double context_distance(const std::vector<std::vector<double>>& targets,
   double sum = 0.0;
   for (int f = std::max(0, frame - 1); f <= std::min(count - 1, frame + 1); ++f) {
     sum += envelope_distance(targets[f], frame_envelope(samples, (f - first) * FRAME_SAMPLES));
+    if (recording != nullptr) {
+      sum += recording_weight *
+             cepstral_frame_distance(*recording, static_cast<long>(f) * FRAME_SAMPLES, samples,
+                                     static_cast<long>(f - first) * FRAME_SAMPLES);
+    }
   }
   return sum;
 }

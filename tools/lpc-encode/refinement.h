@@ -21,8 +21,11 @@ using Objective = std::function<double(const FrameCodes&)>;
 
 // Single code steps of the energy (1-14) and each sent k, kept while they
 // lower the objective, until no step helps or `rounds` passes are done.
-// Returns the objective reached.
-double refine_codes(FrameCodes& codes, const Objective& objective, int rounds);
+// Returns the objective reached.  With a `level_objective`, the energy's
+// steps are judged by it instead: a measure that leaves level aside
+// cannot tell one energy from the next.
+double refine_codes(FrameCodes& codes, const Objective& objective, int rounds,
+                    const Objective* level_objective = nullptr);
 
 // The envelope distance from `target` of `codes` held steady for a few
 // buffers.
@@ -33,8 +36,12 @@ double steady_distance(const std::vector<double>& target, const FrameCodes& code
 // `frames`: each window of the source against the same window of the
 // rendering, targets[f] being the source envelope of frame f.  Silent
 // frames count too, so that energy gliding into them is paid for.
+// With a `recording` (the unmodified signal the source came from, sample
+// for sample), each window also adds `recording_weight` times its fine
+// cepstral distance from the recording's same window.
 double context_distance(const std::vector<std::vector<double>>& targets,
                         const std::vector<FrameCodes>& frames, int frame, const FrameCodes& candidate,
-                        int speech_volume);
+                        int speech_volume, const std::vector<float>* recording = nullptr,
+                        double recording_weight = 0.0);
 
 }  // namespace vantor::lpc
