@@ -400,6 +400,23 @@ TEST_F(FirmwareTest, ExampleProgramRunsAsACartridge) {
   EXPECT_FALSE(cell_has_ink(screen, 2, 4));
 }
 
+// The double-size example of the README: "HHii!!" in double width and
+// height fills two rows, one letter two cells wide; in double width only,
+// one row.
+TEST_F(FirmwareTest, DoubleSizeExampleTakesTwoCellsAndTwoRowsALetter) {
+  HeadlessOptions options = demo(30, "");
+  options.snapshot = assemble_cartridge("firmware/examples/big.asm", path("big.bin"));
+  const std::vector<uint8_t> screen = screenshot(options);
+  for (int row : {2, 3, 5}) {
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(cell_has_ink(screen, 1, row)) << "H, left half";
+    EXPECT_TRUE(cell_has_ink(screen, 2, row)) << "H, right half";
+    EXPECT_FALSE(cell_has_ink(screen, 7, row)) << "past the text";
+  }
+  EXPECT_FALSE(cell_has_ink(screen, 1, 4));
+  EXPECT_FALSE(cell_has_ink(screen, 1, 6));
+}
+
 // The busy program the README's --bench figure is measured on keeps its
 // text on screen while it loops.
 TEST_F(FirmwareTest, BusyCartridgeShowsItsTextWhileItLoops) {
