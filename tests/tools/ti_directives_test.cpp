@@ -93,3 +93,38 @@ TEST(TiDirectives, TheirNamesInColumnOneAreLabelsUnlessAlone) {
 
 }  // namespace
 }  // namespace vantor::tms7
+
+namespace vantor::tms7 {
+namespace {
+
+struct EndCase {
+  const char* source;
+  const char* error;  // empty: assembles
+};
+
+// END's operand names the start; a START label saying otherwise, or
+// operands END does not take, are reported.
+TEST(TiDirectives, EndTakesAStartAddressOnly) {
+  const EndCase cases[] = {
+      {"        ORG >100\nSTART   NOP\n        END START\n", ""},
+      {"        ORG >100\nSTART   NOP\nMAIN    NOP\n        END MAIN\n",
+       "prog.asm:4:13: error: END names the start >0101, but the symbol START is >0100"},
+      {"TOP     EQU >FFFF\n        END TOP+1\n", "prog.asm:2:13: error: start address 65536 is out of range"},
+      {"        END LATER\nLATER   EQU 1\n", "prog.asm:1:13: error: undefined symbol 'LATER'"},  // never read
+      {"        END 1,2\n", "prog.asm:1:9: error: END takes exactly one operand"},
+      {"        EVEN 2\n", "prog.asm:1:14: error: EVEN takes no operand"},
+      {"        TITL NAME\n", "prog.asm:1:9: error: TITL takes one text in quotes"},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    const AssemblyResult result = assemble_text(c.source);
+    if (std::string(c.error).empty()) {
+      EXPECT_TRUE(result.ok()) << error_text(result);
+    } else {
+      EXPECT_NE(error_text(result).find(c.error), std::string::npos) << error_text(result);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantor::tms7
