@@ -174,6 +174,7 @@ TEST_F(CommandLine, HostileSourcesGiveOneErrorEach) {
        "prog.asm:1:17: error: cannot open include file \"defs.inc\" (searched next to " + path("prog.asm") + ", " +
            path("inc") + ")"},
       {"        COPY \"many.asm\"\n", "error: more than 1000000 source lines with the included files"},
+      {"        COPY \"deep1.asm\"\n", "deep16.asm:1:17: error: \"deep17.asm\": includes nested more than 16 deep"},
   };
   write("loop.asm", "        COPY \"prog.asm\"\n");
   // many.asm reads 10^6 files of 3 lines through six levels of ten includes.
@@ -187,6 +188,10 @@ TEST_F(CommandLine, HostileSourcesGiveOneErrorEach) {
     write("many" + std::to_string(level) + ".asm", next);
   }
   write("many6.asm", "* one\n* two\n* three\n");
+  for (int level = 1; level <= 17; ++level) {  // deep1.asm includes deep2.asm ... deep17.asm
+    write("deep" + std::to_string(level) + ".asm",
+          "        INCLUDE \"deep" + std::to_string(level + 1) + ".asm\"\n");
+  }
   fs::create_directories(dir_ / "inc");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

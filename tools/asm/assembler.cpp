@@ -199,8 +199,8 @@ class Pass {
     }
     const Token& requested = operands[0].tokens[0];
     if (depth >= MAX_INCLUDE_DEPTH) {
-      state_.error(requested.column, "INCLUDE nested more than " + std::to_string(MAX_INCLUDE_DEPTH) +
-                                         " deep; does \"" + requested.text + "\" include itself?");
+      state_.fatal(requested.column, "\"" + requested.text + "\": includes nested more than " +
+                                         std::to_string(MAX_INCLUDE_DEPTH) + " deep");
       return;
     }
     const SourceFile* included = includes_.find(requested.text, file.name);
