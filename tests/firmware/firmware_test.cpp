@@ -400,6 +400,48 @@ TEST_F(FirmwareTest, ExampleProgramRunsAsACartridge) {
   EXPECT_FALSE(cell_has_ink(screen, 2, 4));
 }
 
+// T_MOUSE's X after the mouse has visited machine positions in turn from
+// the reset estimate 128 (each held 3 frames; X -4 is over the left
+// border).  One reading gives X modulo
+// 256: from 64 to 255 that is X; below 64 it could be 256 more, and the
+// service takes the candidate nearer the last X.  Y is always whole.
+TEST_F(FirmwareTest, PointerServiceReadsXModulo256AndTakesTheNearerCandidate) {
+  struct Visit {
+    std::vector<std::pair<int, int>> positions;  // machine X, Y
+    int x, y;                                    // what T_MOUSE says at the end
+  };
+  const Visit visits[] = {
+      {{{100, 10}, {250, 230}}, 250, 230},             // a jump in 64-255: exact
+      {{{200, 5}, {300, 120}}, 300, 120},              // into 256-319 from 100 away
+      {{{100, 120}, {30, 239}}, 30, 239},              // into 0-63 from 70 away
+      {{{150, 120}, {200, 120}, {250, 120}, {280, 120}, {310, 120}}, 310, 120},  // step by step
+      {{{310, 60}, {270, 60}, {230, 60}, {190, 60}, {130, 60}, {70, 60}, {10, 60}}, 10, 60},
+      {{{150, 120}, {-4, 120}}, 150, 120},             // over the border: stays
+      {{{300, 100}}, 44, 100},                         // 172 from 128: the nearer candidate is wrong
+      {{{200, 100}, {300, 100}, {20, 100}}, 276, 100}, // 280 away: wrong again
+      {{{200, 100}, {300, 100}, {20, 100}, {150, 100}}, 150, 100},  // and right again in 64-255
+  };
+  for (const Visit& visit : visits) {
+    SCOPED_TRACE(std::to_string(visit.x) + "," + std::to_string(visit.y));
+    std::string script;
+    int frame = 10;
+    for (const auto& [x, y] : visit.positions) {
+      script += mouse_to(frame, x, y);
+      frame += 3;
+    }
+    HeadlessOptions options = demo(frame + 3, script);
+    options.snapshot = assemble_cartridge("tests/firmware/pointer_probe.asm", path("probe.bin"));
+    options.save_snapshot = path("end.snapshot");
+    ASSERT_EQ(run_headless(options), 0);
+    std::ifstream saved(path("end.snapshot"), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(saved)), {});
+    ASSERT_EQ(bytes.size(), SNAPSHOT_SIZE);
+    const size_t registers = 160;  // the register file's place in a machine-state image
+    EXPECT_EQ(bytes[registers + 36] * 256 + bytes[registers + 37], visit.x);
+    EXPECT_EQ(bytes[registers + 38], visit.y);
+  }
+}
+
 // The double-size example of the README: "HHii!!" in double width and
 // height fills two rows, one letter two cells wide; in double width only,
 // one row.
