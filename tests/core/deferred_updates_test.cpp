@@ -49,16 +49,11 @@ std::unique_ptr<Machine> polling_machine(TestHost& host) {
   return running_from_ram(host, code);
 }
 
-// The plain way: every instruction followed at once by its clock events.
+// The plain way: one step at a time, every instruction followed at once
+// by its interrupt check and its clock events.
 int64_t run_plainly(Machine& m, int64_t cycles) {
   int64_t total = 0;
-  while (total < cycles) {
-    int32_t c = execute_instruction(m);
-    if (c < 0) c = UNIMPLEMENTED_OPCODE_CYCLES;
-    if (check_interrupts(m)) c += INTERRUPT_CYCLES;
-    clock_instruction(m, c);
-    total += c;
-  }
+  while (total < cycles) total += run_one_instruction(m);
   return total;
 }
 
