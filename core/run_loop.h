@@ -29,6 +29,7 @@
 #include <cstdint>
 
 #include "core/machine.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
@@ -39,7 +40,6 @@ constexpr int32_t SCANLINE_PERIOD = 420;
 constexpr int32_t LINE_PHASE_THRESHOLD = 100;
 constexpr int32_t LINE_PHASE_BIT = 0x04;  // STATUS bit 2
 constexpr int32_t SCANLINES_PER_FRAME = 270;
-constexpr uint8_t SPEAKER_BIT = 0x08;  // P6 bit 3
 constexpr uint8_t SAMPLE_HIGH = 148;
 constexpr uint8_t SAMPLE_REST = 128;
 
