@@ -54,12 +54,6 @@ constexpr bool may_write_ports(int32_t opcode) {
   return (OPCODE_MAP[opcode].effects & (WRITES_PORT | WRITES_MEMORY)) != 0;
 }
 
-// Whether the instruction may send pc elsewhere than past itself; after
-// any other the next pc is known without reading it back.
-constexpr bool transfers_control(int32_t opcode) {
-  return (OPCODE_MAP[opcode].effects & CONTROL) != 0;
-}
-
 // What of timer 1 a port access may change that decides when it next
 // underflows.
 struct TimerWatch {
@@ -174,10 +168,9 @@ template <int32_t opcode>
 // else, wholly inside the window before it (a call or a return between RAM
 // and ROM), the two change places as the fetch would swap them; otherwise
 // through the bus.
-#define VANTOR_DISPATCH VANTOR_DISPATCH_AT(cpu.pc)
-#define VANTOR_DISPATCH_AT(next_pc)                                                     \
+#define VANTOR_DISPATCH                                                                 \
   {                                                                                     \
-    pc = next_pc;                                                                       \
+    pc = cpu.pc;                                                                        \
     uint32_t offset = static_cast<uint32_t>(pc) - window_first; /* wraps below */       \
     if (offset >= window_room) {                                                        \
       if (!switch_to_previous_window(cpu.fetch, pc)) {                                  \
@@ -195,12 +188,12 @@ template <int32_t opcode>
 // After an instruction that changed nothing the run loop watches: its
 // cycles (an unimplemented opcode counts 32), then the next instruction,
 // unless the full look is due.
-#define VANTOR_QUICK_LOOK(next_pc)                                                      \
+#define VANTOR_QUICK_LOOK                                                               \
   {                                                                                     \
     const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;           \
     if (time + cycles >= limit) goto full_look;                                         \
     time += cycles;                                                                     \
-    VANTOR_DISPATCH_AT(next_pc)                                                         \
+    VANTOR_DISPATCH                                                                     \
   }
 
 // The end of the stretch, the last sample taken: timer 1 and the clock
@@ -247,9 +240,7 @@ template <int32_t opcode>
 
 // An opcode's body: timer 1 brought up to date first if the instruction
 // may reach the ports, the samples if it may write them, the instruction,
-// then the look its kind needs.  After an instruction that cannot transfer
-// control the next pc is its own plus its length, a constant: the next
-// dispatch need not wait for pc to come back from memory.
+// then the look its kind needs.
 #define VANTOR_BODY(h, l)                                                               \
   opcode_##h##l: {                                                                      \
     constexpr Follow follow = follow_up(0x##h##l);                                      \
@@ -262,14 +253,7 @@ template <int32_t opcode>
       if (cpu.peripheral_access) goto full_look;                                        \
     }                                                                                   \
     if constexpr (follow == Follow::ports) VANTOR_PORT_LOOK(before)                     \
-    if constexpr (follow != Follow::full) {                                             \
-      if constexpr (transfers_control(0x##h##l)) {                                      \
-        VANTOR_QUICK_LOOK(cpu.pc)                                                       \
-      } else {                                                                          \
-        constexpr uint16_t length = dispatch_entry(0x##h##l).length;                    \
-        VANTOR_QUICK_LOOK(static_cast<uint16_t>(pc + length))                           \
-      }                                                                                 \
-    }                                                                                   \
+    if constexpr (follow != Follow::full) VANTOR_QUICK_LOOK                             \
     goto full_look;                                                                     \
   }
 
@@ -319,7 +303,6 @@ full_look : {
 #undef VANTOR_SAMPLES_CATCH_UP
 #undef VANTOR_TIMER_CATCH_UP
 #undef VANTOR_DISPATCH
-#undef VANTOR_DISPATCH_AT
 #undef VANTOR_TAKE_WINDOW
 }
 
