@@ -22,7 +22,7 @@ constexpr OpcodeInfo op(const char* mnemonic, Operands form, uint8_t cycles, Eff
 // A relative jump, taken or not: 2 cycles more when taken.
 constexpr OpcodeInfo jump(const char* mnemonic, Operands form, uint8_t cycles,
                           Effects effects = 0) {
-  return OpcodeInfo{mnemonic, form, true, cycles, 2, effects | CONTROL};
+  return OpcodeInfo{mnemonic, form, true, cycles, 2, static_cast<Effects>(effects | CONTROL)};
 }
 
 // The memory-operand instructions, in every form: each reads the byte at

@@ -94,7 +94,7 @@ class Run {
   }
 
   // Instructions until the last of `samples` has been taken; returns the
-  // cycles they took.
+  // cycles they took.  The one place a run enters the inner loop.
   int64_t take(SampleTaker& samples) {
     if (!take_samples(m_, samples, 0)) return 0;
     return run_stretch(m_, events_, samples, 0);
