@@ -166,6 +166,7 @@ StepsRun run_steps_watched(Machine& m, int64_t instructions, int64_t cycles,
     ++done.instructions;
   }
   run.finish();
+  m.cpu.peripheral_access = false;  // the run loop's own mark, looked at by nothing here
   return done;
 }
 
@@ -176,8 +177,21 @@ StepsRun run_steps(Machine& m, int64_t instructions, int64_t cycles, StepWatcher
   return run_steps_watched<false>(m, instructions, cycles, nullptr);
 }
 
+// One step on its own: every counter updated at once, the plain way the
+// deferred bookkeeping of run_steps and the run loop is checked against.
 int32_t run_one_instruction(Machine& m, StepWatcher* watcher) {
-  return static_cast<int32_t>(run_steps(m, 1, INT64_MAX, watcher).cycles);
+  if (watcher != nullptr) watcher->instruction_starts(m);
+  int32_t cycles = execute_instruction(m);
+  if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
+  if (watcher != nullptr) watcher->instruction_done(m);
+  if (check_interrupts(m)) {
+    cycles += INTERRUPT_CYCLES;
+    if (watcher != nullptr) watcher->interrupt_taken(m);
+  }
+  clock_events(m, cycles);
+  timer_advance(m, cycles);
+  m.cpu.peripheral_access = false;
+  return cycles;
 }
 
 int32_t cycles_per_sample(int32_t frequency) {
