@@ -23,13 +23,13 @@
 //                             StepWatcher sees the state after the
 //                             instruction and after an interrupt taken.
 //   timer_*                   timer 1 ports P2 and P3.
+//   present_frame(m)          hands the finished frame to the host.
 //
 // Every one of these leaves the machine settled when it returns: the clock
 // counters, STATUS, timer 1, st and pc are exactly what one update after
 // every instruction gives, so anyone may read or change Machine between
 // calls (a debugger, snapshot save, the trace) with nothing to bring up to
 // date first.
-//   present_frame(m)          hands the finished frame to the host.
 #pragma once
 
 #include <cstdint>
