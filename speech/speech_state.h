@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/host.h"
+#include "speech/noise_generator.h"
 
 namespace vantor {
 
@@ -34,6 +35,8 @@ struct SpeechSynth {
   // 8-byte margin stay right however long an utterance runs.
   int64_t fifo_bytes_written = 0;
   int64_t fifo_bytes_read = 0;
+  // The unvoiced excitation's bits; not part of a machine-state image.
+  NoiseGenerator noise;
 };
 
 struct SpeechStream {
