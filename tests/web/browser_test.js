@@ -1,0 +1,245 @@
+// The page in headless chromium, against vantor-headless.
+//
+// Usage: node browser_test.js SOURCE_DIR VANTOR_HEADLESS
+// SOURCE_DIR/build-web/site must hold the built page.  Every check prints
+// one line; the first failure ends the run with status 1.
+'use strict';
+
+const { execFileSync, spawn } = require('child_process');
+const crypto = require('crypto');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { Browser } = require('./browser.js');
+
+const [sourceDir, headless] = process.argv.slice(2);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vantor-web-test-'));
+const SNAPSHOT_SIZE = 241584;
+
+function check(condition, what, detail = '') {
+  if (!condition) throw new Error(`FAILED: ${what}${detail ? '\n' + detail : ''}`);
+  console.log(`ok: ${what}`);
+}
+
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The samples of an 8-bit WAV file: its data chunk.
+function wavSamples(file) {
+  const bytes = fs.readFileSync(file);
+  for (let at = 12; at + 8 <= bytes.length;) {
+    const size = bytes.readUInt32LE(at + 4);
+    if (bytes.toString('ascii', at, at + 4) === 'data') return bytes.subarray(at + 8, at + 8 + size);
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${file} has no data chunk`);
+}
+
+// The RGB pixels of a PNG file, through ImageMagick.
+function pngRgb(file) {
+  return execFileSync('convert', [file, '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
+}
+
+// What vantor-headless gives for the same run.
+function headlessRun(name, frames, input) {
+  const dir = path.join(work, name);
+  fs.mkdirSync(dir);
+  const args = ['--frames', String(frames), '--screenshot', path.join(dir, 'frame.png'),
+                '--speaker-wav', path.join(dir, 'speaker.wav'),
+                '--speech-wav', path.join(dir, 'speech.wav'), '--printer-dir', dir];
+  if (input) args.push('--input', input);
+  execFileSync(headless, args);
+  const printerFile = path.join(dir, 'vantor-printer.txt');
+  return {
+    frameSha256: sha256(pngRgb(path.join(dir, 'frame.png'))),
+    speakerSha256: sha256(wavSamples(path.join(dir, 'speaker.wav'))),
+    speechSha256: sha256(wavSamples(path.join(dir, 'speech.wav'))),
+    printer: fs.existsSync(printerFile) ? Array.from(fs.readFileSync(printerFile)) : [],
+    frame: pngRgb(path.join(dir, 'frame.png')),
+  };
+}
+
+// The site, with the test's own input files beside it.
+function makeSite() {
+  const site = path.join(work, 'site');
+  fs.cpSync(path.join(sourceDir, 'build-web', 'site'), site, { recursive: true });
+  fs.copyFileSync(path.join(__dirname, 'types_and_speaks.txt'), path.join(site, 'types_and_speaks.txt'));
+  return site;
+}
+
+function serve(site) {
+  const server = spawn(path.join(sourceDir, 'scripts', 'serve-web'), ['0', site],
+                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = new Promise((resolve, reject) => {
+    server.stdout.on('data', (data) => {
+      const found = /http:\/\/\S+/.exec(data.toString());
+      if (found) resolve(found[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`serve-web ended with status ${code}`)));
+  });
+  return { server, url };
+}
+
+async function testMode(page, url, frames, input) {
+  await page.goto(`${url}index.html?frames=${frames}${input ? '&input=' + input : ''}`);
+  const title = await page.waitFor(`document.title.startsWith('vantor: ') && document.title`,
+                                    120000, 'the test run');
+  const result = await page.evaluate('window.vantorResult');
+  if (result.error) throw new Error(`test mode failed: ${result.error}`);
+  check(title === `vantor: ${frames} frames`, `test mode sets the title after ${frames} frames`);
+  return result;
+}
+
+// The distinct colours of a rectangle of RGB rows, with how often each occurs.
+function colours(rgb, width, x0, y0, x1, y1) {
+  const found = new Map();
+  for (let y = y0; y < y1; ++y) {
+    for (let x = x0; x < x1; ++x) {
+      const i = (y * width + x) * 3;
+      const key = `${rgb[i]},${rgb[i + 1]},${rgb[i + 2]}`;
+      found.set(key, (found.get(key) || 0) + 1);
+    }
+  }
+  return found;
+}
+
+// Drops a file on the picture, as a file manager would.
+function dropFile(page, name, bytes) {
+  return page.evaluate(`(() => {
+    const bytes = Uint8Array.from(atob('${Buffer.from(bytes).toString('base64')}'), (c) => c.charCodeAt(0));
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([bytes], ${JSON.stringify(name)}));
+    const screen = document.getElementById('screen');
+    screen.dispatchEvent(new DragEvent('dragover', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    screen.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    return true;
+  })()`);
+}
+
+// Clicks a page button and returns the bytes of the file it downloads.
+async function downloadFrom(page, buttonId, name, downloads) {
+  const file = path.join(downloads, name);
+  fs.rmSync(file, { force: true });
+  await page.evaluate(`document.getElementById('${buttonId}').click(), true`);
+  const deadline = Date.now() + 10000;
+  while (!fs.existsSync(file)) {
+    if (Date.now() > deadline) throw new Error(`no ${name} downloaded by #${buttonId}`);
+    await sleep(50);
+  }
+  await sleep(200);  // the download is written, then renamed into place
+  return fs.readFileSync(file);
+}
+
+async function main() {
+  const site = makeSite();
+  const { server, url: urlPromise } = serve(site);
+  const browser = Browser.launch();
+  try {
+    const url = await urlPromise;
+    let page = await browser.newPage();
+
+    // Test mode gives vantor-headless's bytes.
+    const cases = [
+      { name: 'demo', input: null },
+      { name: 'typing', input: 'types_and_speaks.txt' },
+    ];
+    for (const { name, input } of cases) {
+      const expected = headlessRun(name, 200, input && path.join(site, input));
+      const result = await testMode(page, url, 200, input);
+      for (const key of ['frameSha256', 'speakerSha256', 'speechSha256']) {
+        check(result[key] === expected[key], `${name}: frame 200's ${key} is vantor-headless's`,
+              `page ${result[key]}, vantor-headless ${expected[key]}`);
+      }
+      check(JSON.stringify(result.printer) === JSON.stringify(expected.printer),
+            `${name}: the printer bytes are vantor-headless's (${expected.printer.length} bytes)`);
+    }
+
+    // The emulated speed in test mode.
+    const timed = await testMode(page, url, 4000, null);
+    console.log(`web test mode: emulated ${timed.emulatedSeconds.toFixed(3)} s in ` +
+                `${timed.wallSeconds.toFixed(3)} s, ratio ${timed.speed.toFixed(1)} x real time`);
+
+    // Normal mode: the demo starts at once.
+    const downloads = path.join(work, 'downloads');
+    fs.mkdirSync(downloads);
+    await browser.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    page = await browser.newPage();
+    await page.goto(`${url}index.html`);
+    await page.waitFor('!!window.vantorPage', 30000, 'the page to start');
+    await sleep(3000);
+    const shot = path.join(work, 'page.png');
+    const box = await page.evaluate(`(() => { const r = document.getElementById('picture').getBoundingClientRect();
+      return { x: r.x, y: r.y, width: r.width, height: r.height }; })()`);
+    const { data } = await page.send('Page.captureScreenshot', {
+      format: 'png', clip: { ...box, scale: 672 / box.width },
+    });
+    fs.writeFileSync(shot, Buffer.from(data, 'base64'));
+    const pageRgb = execFileSync('convert', [shot, '-resize', '672x540!', '-filter', 'point',
+                                             '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
+    // The title's colours, from vantor-headless's frame (lines 18-42, drawn twice on the page).
+    const title = colours(headlessRun('title', 150, null).frame, 672, 200, 18, 472, 42);
+    const shown = colours(pageRgb, 672, 200, 36, 472, 84);
+    const missing = [...title.keys()].filter((c) => !shown.has(c));
+    check(title.size >= 4 && missing.length === 0,
+          `after 3 s the picture shows the title's ${title.size} colours`,
+          `missing ${missing.join(' ')}; shown ${[...shown.keys()].join(' ')}`);
+
+    // The first click starts the sound; the speaker's samples then flow at 44,100 a second.
+    await page.click(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitFor('!!window.vantorPage.players.node', 10000, 'the sound to start');
+    await sleep(500);
+    // Samples handed back to the machine against the page's clock.
+    const played = `({ samples: window.vantorPage.players.speakerSamplesPlayed, at: performance.now() })`;
+    const before = await page.evaluate(played);
+    await sleep(4000);
+    const after = await page.evaluate(played);
+    const rate = (after.samples - before.samples) / ((after.at - before.at) / 1000);
+    check(Math.abs(rate - 44100) <= 44100 * 0.02,
+          `the worklet plays the speaker at ${rate.toFixed(0)} samples a second (44,100 within 2 %)`);
+
+    // A typed line reaches the downloadable printer output.
+    const keys = [['KeyA', 'a', 65], ['KeyB', 'b', 66], ['Digit2', '2', 50], ['Enter', 'Enter', 13]];
+    for (const [code, key, keyCode] of keys) {
+      await page.key(code, key, keyCode);
+      await sleep(150);
+    }
+    await page.waitFor(`window.vantorPage.printer().length >= 5`, 10000, 'the printed line');
+    const printed = await downloadFrom(page, 'printer', 'vantor-printer.txt', downloads);
+    check(printed.toString('latin1') === 'AB2\r\n', 'a typed line reaches the downloaded printer output',
+          JSON.stringify(printed.toString('latin1')));
+
+    // A dropped machine-state image loads: paused, the state downloaded is the one dropped.
+    const image = path.join(work, 'typed.snapshot');
+    execFileSync(headless, ['--frames', '100', '--input', path.join(site, 'types_and_speaks.txt'),
+                            '--printer-dir', work, '--save-snapshot', image]);
+    const imageBytes = fs.readFileSync(image);
+    await page.key('Pause', 'Pause', 19);
+    await page.waitFor('window.vantorPage.machine._vantor_paused() === 1', 5000, 'the pause');
+    await dropFile(page, 'typed.snapshot', imageBytes);
+    await sleep(500);
+    const loaded = await downloadFrom(page, 'save-state', 'vantor-state.snapshot', downloads);
+    check(loaded.length === SNAPSHOT_SIZE && loaded.equals(imageBytes),
+          'a dropped machine-state image loads (the state downloaded is the one dropped)');
+
+    // A 100,000-byte file is refused with the message, the machine unchanged.
+    await dropFile(page, 'big.bin', Buffer.alloc(100000, 0x55));
+    const message = await page.waitFor(
+      `document.getElementById('message').open && document.getElementById('message-text').textContent`,
+      5000, 'the refusal');
+    check(message === "snapshot file 'big.bin' is 100000 bytes: expected at most 32768 bytes " +
+                      '(a cartridge image) or exactly 241584 bytes (a machine-state image)',
+          'a 100,000-byte file is refused with the message', message);
+    await page.evaluate(`document.querySelector('#message button').click(), true`);
+    const unchanged = await downloadFrom(page, 'save-state', 'vantor-state.snapshot', downloads);
+    check(unchanged.equals(imageBytes), 'the machine is unchanged by the refused file');
+  } finally {
+    await browser.close();
+    server.kill();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+main().catch((error) => {
+  console.error(error.message || error);
+  process.exit(1);
+});
