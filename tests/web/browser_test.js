@@ -116,6 +116,13 @@ function dropFile(page, name, bytes) {
   })()`);
 }
 
+// Chooses files in a file input, as the user does in the file dialog.
+async function chooseFiles(page, inputId, files) {
+  const { root } = await page.send('DOM.getDocument');
+  const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#' + inputId });
+  await page.send('DOM.setFileInputFiles', { nodeId, files });
+}
+
 // Clicks a page button and returns the bytes of the file it downloads.
 async function downloadFrom(page, buttonId, name, downloads) {
   const file = path.join(downloads, name);
@@ -184,16 +191,25 @@ async function main() {
           `after 3 s the picture shows the title's ${title.size} colours`,
           `missing ${missing.join(' ')}; shown ${[...shown.keys()].join(' ')}`);
 
-    // The first click starts the sound; the speaker's samples then flow at 44,100 a second.
+    // Speaker samples handed back to the machine a second, by the page's clock.
+    const speakerRate = async () => {
+      const played = `({ samples: window.vantorPage.players.speakerSamplesPlayed, at: performance.now() })`;
+      const before = await page.evaluate(played);
+      await sleep(4000);
+      const after = await page.evaluate(played);
+      return (after.samples - before.samples) / ((after.at - before.at) / 1000);
+    };
+    // Before any click the page's clock paces the machine at real time, silent.
+    check(!(await page.evaluate('!!window.vantorPage.players.node')), 'no sound before a click or key');
+    const clockRate = await speakerRate();
+    check(Math.abs(clockRate - 44100) <= 44100 * 0.02,
+          `the page's clock plays the speaker at ${clockRate.toFixed(0)} samples a second (44,100 within 2 %)`);
+
+    // The first click starts the sound; the worklet's samples then flow at 44,100 a second.
     await page.click(box.x + box.width / 2, box.y + box.height / 2);
     await page.waitFor('!!window.vantorPage.players.node', 10000, 'the sound to start');
     await sleep(500);
-    // Samples handed back to the machine against the page's clock.
-    const played = `({ samples: window.vantorPage.players.speakerSamplesPlayed, at: performance.now() })`;
-    const before = await page.evaluate(played);
-    await sleep(4000);
-    const after = await page.evaluate(played);
-    const rate = (after.samples - before.samples) / ((after.at - before.at) / 1000);
+    const rate = await speakerRate();
     check(Math.abs(rate - 44100) <= 44100 * 0.02,
           `the worklet plays the speaker at ${rate.toFixed(0)} samples a second (44,100 within 2 %)`);
 
@@ -232,6 +248,35 @@ async function main() {
     await page.evaluate(`document.querySelector('#message button').click(), true`);
     const unchanged = await downloadFrom(page, 'save-state', 'vantor-state.snapshot', downloads);
     check(unchanged.equals(imageBytes), 'the machine is unchanged by the refused file');
+
+    // ROM images: a wrong size is refused with --rom-dir's message; a good
+    // one is kept in IndexedDB for the next visit.
+    const roms = path.join(work, 'roms');
+    fs.mkdirSync(roms);
+    fs.writeFileSync(path.join(roms, 'model1.rom'), Buffer.alloc(1000));
+    await chooseFiles(page, 'roms', [path.join(roms, 'model1.rom')]);
+    const romMessage = await page.waitFor(
+      `document.getElementById('message').open && document.getElementById('message-text').textContent`,
+      5000, 'the ROM refusal');
+    check(/model1\.rom/.test(romMessage) && /1000/.test(romMessage),
+          'a ROM image of the wrong size is refused with a message naming it and its size', romMessage);
+    await page.evaluate(`document.querySelector('#message button').click(), true`);
+    fs.copyFileSync(path.join(sourceDir, 'build-web', 'native', 'firmware', 'model0.rom'),
+                    path.join(roms, 'model0-internal.rom'));
+    await chooseFiles(page, 'roms', [path.join(roms, 'model0-internal.rom')]);
+    await sleep(500);
+    await page.goto(`${url}index.html`);
+    await page.waitFor('!!window.vantorPage', 30000, 'the page to start again');
+    const kept = await page.evaluate(`new Promise((resolve) => {
+      const request = indexedDB.open('vantor', 1);
+      request.onsuccess = () => {
+        const get = request.result.transaction('roms').objectStore('roms').getAllKeys();
+        get.onsuccess = () => resolve(get.result);
+      };
+    })`);
+    check(JSON.stringify(kept) === '["model0-internal.rom"]' &&
+          await page.evaluate(`window.vantorPage.machine.FS.readdir('/roms').includes('model0-internal.rom')`),
+          'a good ROM image is kept in IndexedDB and given to the machine on the next visit');
   } finally {
     await browser.close();
     server.kill();

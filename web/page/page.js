@@ -129,7 +129,7 @@ class Players {
     this.queues = STREAM_RATES.map(() => ({ buffers: [], position: 0 }));
     this.node = null;          // the AudioWorkletNode once sound runs
     this.lastClock = performance.now();
-    // Speaker samples the worklet has played and handed back.
+    // Speaker samples played and handed back, by the clock or the worklet.
     this.speakerSamplesPlayed = 0;
   }
 
@@ -157,6 +157,7 @@ class Players {
       queue.position += seconds * rate;
       while (queue.buffers.length > 0 && queue.position >= queue.buffers[0].length) {
         queue.position -= queue.buffers[0].length;
+        if (stream === 0) this.speakerSamplesPlayed += queue.buffers[0].length;
         queue.buffers.shift();
         this.machine._vantor_audio_played(stream);
       }
@@ -176,6 +177,9 @@ class Players {
     node.port.onmessage = (event) => {
       if (event.data.done === 0) this.speakerSamplesPlayed += event.data.length;
       this.machine._vantor_audio_played(event.data.done);
+      // A buffer back is refilled at once, as the desktop's loop is woken for
+      // it: a hidden tab's slowed timers do not starve the sound.
+      if (event.data.done === 0) this.machine._vantor_tick();
     };
     this.queues.forEach((queue, stream) => {
       queue.buffers.forEach((samples, i) => {
