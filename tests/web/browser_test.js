@@ -191,6 +191,17 @@ async function main() {
           `after 3 s the picture shows the title's ${title.size} colours`,
           `missing ${missing.join(' ')}; shown ${[...shown.keys()].join(' ')}`);
 
+    // The picture keeps its aspect when the page is resized.
+    await page.send('Emulation.setDeviceMetricsOverride',
+                    { width: 1300, height: 620, deviceScaleFactor: 1, mobile: false });
+    await sleep(300);
+    const sized = await page.evaluate(`(() => { const r = document.getElementById('picture').getBoundingClientRect();
+      return { width: r.width, height: r.height }; })()`);
+    check(sized.height > 400 && Math.abs(sized.width - sized.height * 672 / 540) <= 2,
+          `resized, the picture keeps 672:540 (${sized.width} x ${sized.height})`);
+    await page.send('Emulation.clearDeviceMetricsOverride');
+    await sleep(300);
+
     // Speaker samples handed back to the machine a second, by the page's clock.
     const speakerRate = async () => {
       const played = `({ samples: window.vantorPage.players.speakerSamplesPlayed, at: performance.now() })`;

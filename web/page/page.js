@@ -292,9 +292,18 @@ async function runPage(machine, players) {
   };
   requestAnimationFrame(frameLoop);
 
-  // The picture's rectangle scales the mouse, as the window does on the desktop.
-  const sizePicture = () => machine._vantor_picture_size(canvas.clientWidth, canvas.clientHeight);
-  new ResizeObserver(sizePicture).observe(canvas);
+  // The picture: the largest 672:540 rectangle the page has room for.  Its
+  // size scales the mouse, as the window's does on the desktop.
+  const screen = document.getElementById('screen');
+  const sizePicture = () => {
+    const scale = Math.min(screen.clientWidth / 672, screen.clientHeight / 540);
+    const width = Math.max(1, Math.floor(672 * scale));
+    const height = Math.max(1, Math.floor(540 * scale));
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${height}px`;
+    machine._vantor_picture_size(width, height);
+  };
+  new ResizeObserver(sizePicture).observe(screen);
   sizePicture();
 
   const startSound = () => players.start();
@@ -365,7 +374,6 @@ async function runPage(machine, players) {
     if (event.target.files.length > 0) openFile(event.target.files[0]);
     event.target.value = '';
   };
-  const screen = document.getElementById('screen');
   screen.addEventListener('dragover', (event) => {
     event.preventDefault();
     screen.classList.add('dragging');
