@@ -1,6 +1,6 @@
 // The page in headless chromium, against vantor-headless.
 //
-// Usage: node browser_test.js SOURCE_DIR VANTOR_HEADLESS
+// Usage: node browser_test.js SOURCE_DIR VANTOR_HEADLESS TMS7ASM
 // SOURCE_DIR/build-web/site must hold the built page.  Every check prints
 // one line; the first failure ends the run with status 1.
 'use strict';
@@ -12,7 +12,7 @@ const os = require('os');
 const path = require('path');
 const { Browser } = require('./browser.js');
 
-const [sourceDir, headless] = process.argv.slice(2);
+const [sourceDir, headless, assembler] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'vantor-web-test-'));
 const SNAPSHOT_SIZE = 241584;
 
@@ -259,6 +259,30 @@ async function main() {
     await page.evaluate(`document.querySelector('#message button').click(), true`);
     const unchanged = await downloadFrom(page, 'save-state', 'vantor-state.snapshot', downloads);
     check(unchanged.equals(imageBytes), 'the machine is unchanged by the refused file');
+
+    // The machine's message box is a modal dialog, and the machine waits
+    // while it is open: no speaker buffer comes back once the queued ones
+    // have played, until OK.
+    const cartridge = path.join(work, 'unknown_command.bin');
+    execFileSync(assembler, [path.join(__dirname, 'unknown_command.asm'), '-I',
+                             path.join(sourceDir, 'firmware', 'rom'), '-o', cartridge,
+                             '--origin', '0x7F00', '--size', '256']);
+    await page.key('Pause', 'Pause', 19);
+    await page.waitFor('window.vantorPage.machine._vantor_paused() === 0', 5000, 'the machine to run');
+    await dropFile(page, 'unknown_command.bin', fs.readFileSync(cartridge));
+    const boxText = await page.waitFor(
+      `document.getElementById('message').open && document.getElementById('message-caption').textContent +
+       ': ' + document.getElementById('message-text').textContent`, 5000, 'the machine\'s message box');
+    check(boxText === 'TMS704x: fonction 200 non prevue', 'the machine\'s message box shows in a modal dialog',
+          boxText);
+    await sleep(500);
+    const played = 'window.vantorPage.players.speakerSamplesPlayed';
+    const waiting = await page.evaluate(played);
+    await sleep(1000);
+    check(await page.evaluate(played) === waiting, 'the machine waits while the dialog is open');
+    await page.evaluate(`document.querySelector('#message button').click(), true`);
+    await sleep(1000);
+    check(await page.evaluate(played) > waiting + 22050, 'the machine runs on once the dialog is closed');
 
     // ROM images: a wrong size is refused with --rom-dir's message; a good
     // one is kept in IndexedDB for the next visit.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the page if needed and runs the browser tests.
-# Usage: run_browser_test.sh SOURCE_DIR VANTOR_HEADLESS
+# Usage: run_browser_test.sh SOURCE_DIR VANTOR_HEADLESS TMS7ASM
 # Exits 77 (skipped) with a message when a tool they need is missing.
 set -euo pipefail
 source_dir=$1
 headless=$2
+assembler=$3
 
 missing=()
 for tool in emcc node chromium convert; do
@@ -17,4 +18,4 @@ fi
 
 # Incremental: quick when the site is up to date.
 "$source_dir/scripts/build-web" >/dev/null
-exec node "$source_dir/tests/web/browser_test.js" "$source_dir" "$headless"
+exec node "$source_dir/tests/web/browser_test.js" "$source_dir" "$headless" "$assembler"
