@@ -1,6 +1,6 @@
 // The page's sound output: the speaker (44,100 Hz) and speech (8,000 Hz)
 // streams, each a queue of the machine's buffers, resampled to the
-// context's rate and mixed.  As each buffer has played the node tells the
+// context's rate (linear interpolation) and mixed.  As each buffer has played the node tells the
 // page, which hands it back to the machine: that is what paces the machine.
 'use strict';
 
@@ -33,10 +33,17 @@ class VantorAudio extends AudioWorkletProcessor {
       this.port.postMessage({ done: stream === this.streams[0] ? 0 : 1, length });
     }
     if (stream.queue.length === 0) return (stream.last - SAMPLE_REST) / 128;
-    const sample = stream.queue[0][Math.floor(stream.position)];
+    // Linear interpolation between this sample and the next, which may open
+    // the next buffer.
+    const buffer = stream.queue[0];
+    const index = Math.floor(stream.position);
+    const sample = buffer[index];
+    const following = index + 1 < buffer.length ? buffer[index + 1]
+      : stream.queue.length > 1 ? stream.queue[1][0] : sample;
+    const value = sample + (following - sample) * (stream.position - index);
     stream.position += step;
     stream.last = sample;
-    return (sample - SAMPLE_REST) / 128;
+    return (value - SAMPLE_REST) / 128;
   }
 
   process(inputs, outputs) {
