@@ -275,7 +275,7 @@ async function main() {
        ': ' + document.getElementById('message-text').textContent`, 5000, 'the machine\'s message box');
     check(boxText === 'TMS704x: fonction 200 non prevue', 'the machine\'s message box shows in a modal dialog',
           boxText);
-    await sleep(500);
+    await sleep(1000);  // the queued buffers play out
     const played = 'window.vantorPage.players.speakerSamplesPlayed';
     const waiting = await page.evaluate(played);
     await sleep(1000);

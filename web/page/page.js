@@ -16,7 +16,7 @@ const FRAME_HEIGHT = 270;
 const STREAM_RATES = [44100, 8000];  // speaker, speech
 const PRINTER_FILE = '/printer/vantor-printer.txt';
 // A stall of the page's clock (a hidden tab) is not caught up beyond this.
-const CLOCK_STEP_LIMIT = 0.1;
+const CLOCK_STEP_LIMIT = 0.25;
 
 const canvas = document.getElementById('picture');
 const context2d = canvas.getContext('2d');
