@@ -54,6 +54,7 @@ function headlessRun(name, frames, input) {
     frameSha256: sha256(pngRgb(path.join(dir, 'frame.png'))),
     speakerSha256: sha256(wavSamples(path.join(dir, 'speaker.wav'))),
     speechSha256: sha256(wavSamples(path.join(dir, 'speech.wav'))),
+    speechSamples: wavSamples(path.join(dir, 'speech.wav')).length,
     printer: fs.existsSync(printerFile) ? Array.from(fs.readFileSync(printerFile)) : [],
     frame: pngRgb(path.join(dir, 'frame.png')),
   };
@@ -150,8 +151,10 @@ async function main() {
       { name: 'demo', input: null },
       { name: 'typing', input: 'types_and_speaks.txt' },
     ];
+    const speechSamples = {};
     for (const { name, input } of cases) {
       const expected = headlessRun(name, 200, input && path.join(site, input));
+      speechSamples[name] = expected.speechSamples;
       const result = await testMode(page, url, 200, input);
       for (const key of ['frameSha256', 'speakerSha256', 'speechSha256']) {
         check(result[key] === expected[key], `${name}: frame 200's ${key} is vantor-headless's`,
@@ -204,7 +207,7 @@ async function main() {
 
     // Speaker samples handed back to the machine a second, by the page's clock.
     const speakerRate = async () => {
-      const played = `({ samples: window.vantorPage.players.speakerSamplesPlayed, at: performance.now() })`;
+      const played = `({ samples: window.vantorPage.players.samplesPlayed[0], at: performance.now() })`;
       const before = await page.evaluate(played);
       await sleep(4000);
       const after = await page.evaluate(played);
@@ -224,7 +227,8 @@ async function main() {
     check(Math.abs(rate - 44100) <= 44100 * 0.02,
           `the worklet plays the speaker at ${rate.toFixed(0)} samples a second (44,100 within 2 %)`);
 
-    // A typed line reaches the downloadable printer output.
+    // A typed line reaches the downloadable printer output; its digit is spoken.
+    const speechBefore = await page.evaluate('window.vantorPage.players.samplesPlayed[1]');
     const keys = [['KeyA', 'a', 65], ['KeyB', 'b', 66], ['Digit2', '2', 50], ['Enter', 'Enter', 13]];
     for (const [code, key, keyCode] of keys) {
       await page.key(code, key, keyCode);
@@ -234,6 +238,12 @@ async function main() {
     const printed = await downloadFrom(page, 'printer', 'vantor-printer.txt', downloads);
     check(printed.toString('latin1') === 'AB2\r\n', 'a typed line reaches the downloaded printer output',
           JSON.stringify(printed.toString('latin1')));
+    await sleep(1500);
+    const spoken = await page.evaluate('window.vantorPage.players.samplesPlayed[1]') - speechBefore;
+    // As many samples as the digit adds to vantor-headless's speech.
+    const digit = speechSamples.typing - speechSamples.demo;
+    check(digit > 0 && spoken === digit, `the worklet plays the spoken digit (${spoken} speech samples)`,
+          `vantor-headless's digit has ${digit}`);
 
     // A dropped machine-state image loads: paused, the state downloaded is the one dropped.
     const image = path.join(work, 'typed.snapshot');
@@ -276,7 +286,7 @@ async function main() {
     check(boxText === 'TMS704x: fonction 200 non prevue', 'the machine\'s message box shows in a modal dialog',
           boxText);
     await sleep(1000);  // the queued buffers play out
-    const played = 'window.vantorPage.players.speakerSamplesPlayed';
+    const played = 'window.vantorPage.players.samplesPlayed[0]';
     const waiting = await page.evaluate(played);
     await sleep(1000);
     check(await page.evaluate(played) === waiting, 'the machine waits while the dialog is open');

@@ -11,13 +11,17 @@ class VantorAudio extends AudioWorkletProcessor {
   constructor() {
     super();
     // Per stream: queued buffers and the read position in the front one.
-    this.streams = STREAM_RATES.map((rate) => ({ rate, queue: [], position: 0, last: SAMPLE_REST }));
+    // A reset empties the queue and names the generation of what follows.
+    this.streams = STREAM_RATES.map((rate) => ({
+      rate, queue: [], position: 0, last: SAMPLE_REST, generation: 0,
+    }));
     this.port.onmessage = (event) => {
       const message = event.data;
       const stream = this.streams[message.stream];
       if (message.reset) {
         stream.queue = [];
         stream.position = 0;
+        stream.generation = message.generation;
       } else {
         stream.queue.push(message.samples);
       }
@@ -30,7 +34,8 @@ class VantorAudio extends AudioWorkletProcessor {
       const length = stream.queue[0].length;
       stream.position -= length;
       stream.queue.shift();
-      this.port.postMessage({ done: stream === this.streams[0] ? 0 : 1, length });
+      this.port.postMessage({ done: this.streams.indexOf(stream), length,
+                              generation: stream.generation });
     }
     if (stream.queue.length === 0) return (stream.last - SAMPLE_REST) / 128;
     // Linear interpolation between this sample and the next, which may open

@@ -128,9 +128,12 @@ class Players {
     this.machine = null;
     this.queues = STREAM_RATES.map(() => ({ buffers: [], position: 0 }));
     this.node = null;          // the AudioWorkletNode once sound runs
+    // Bumped by each reset: the worklet's notices for buffers queued before
+    // a reset are stale, since the reset has handed those buffers back.
+    this.generations = STREAM_RATES.map(() => 0);
     this.lastClock = performance.now();
-    // Speaker samples played and handed back, by the clock or the worklet.
-    this.speakerSamplesPlayed = 0;
+    // Samples of each stream played and handed back, by the clock or the worklet.
+    this.samplesPlayed = STREAM_RATES.map(() => 0);
   }
 
   write(stream, samples) {
@@ -142,7 +145,10 @@ class Players {
   }
 
   reset(stream) {
-    if (this.node) this.node.port.postMessage({ stream, reset: true });
+    this.generations[stream] += 1;
+    if (this.node) {
+      this.node.port.postMessage({ stream, reset: true, generation: this.generations[stream] });
+    }
     this.queues[stream] = { buffers: [], position: 0 };
   }
 
@@ -157,7 +163,7 @@ class Players {
       queue.position += seconds * rate;
       while (queue.buffers.length > 0 && queue.position >= queue.buffers[0].length) {
         queue.position -= queue.buffers[0].length;
-        if (stream === 0) this.speakerSamplesPlayed += queue.buffers[0].length;
+        this.samplesPlayed[stream] += queue.buffers[0].length;
         queue.buffers.shift();
         this.machine._vantor_audio_played(stream);
       }
@@ -166,21 +172,35 @@ class Players {
   }
 
   // Hands the queues, from where the clock had got to, to the worklet.
+  // Without Web Audio the clock goes on pacing the machine, silent.
   async start() {
     if (this.starting) return;
     this.starting = true;
-    const audio = new AudioContext();
-    audio.resume();
-    await audio.audioWorklet.addModule('audio-worklet.js');
-    const node = new AudioWorkletNode(audio, 'vantor-audio', { outputChannelCount: [1] });
-    node.connect(audio.destination);
+    const status = document.getElementById('sound');
+    let audio;
+    let node;
+    try {
+      audio = new AudioContext();
+      audio.resume();
+      await audio.audioWorklet.addModule('audio-worklet.js');
+      node = new AudioWorkletNode(audio, 'vantor-audio', { outputChannelCount: [1] });
+      node.connect(audio.destination);
+    } catch (error) {
+      status.textContent = `No sound: ${error.message || error}`;
+      return;
+    }
     node.port.onmessage = (event) => {
-      if (event.data.done === 0) this.speakerSamplesPlayed += event.data.length;
-      this.machine._vantor_audio_played(event.data.done);
+      const { done, length, generation } = event.data;
+      if (generation !== this.generations[done]) return;
+      this.samplesPlayed[done] += length;
+      this.machine._vantor_audio_played(done);
       // A buffer back is refilled at once, as the desktop's loop is woken for
       // it: a hidden tab's slowed timers do not starve the sound.
-      if (event.data.done === 0) this.machine._vantor_tick();
+      if (done === 0) this.machine._vantor_tick();
     };
+    this.generations.forEach((generation, stream) => {
+      node.port.postMessage({ stream, reset: true, generation });
+    });
     this.queues.forEach((queue, stream) => {
       queue.buffers.forEach((samples, i) => {
         const rest = i === 0 ? samples.slice(Math.floor(queue.position)) : samples;
@@ -191,7 +211,7 @@ class Players {
     });
     this.node = node;
     this.audio = audio;
-    document.getElementById('sound').textContent = `Sound on (${audio.sampleRate} Hz)`;
+    status.textContent = `Sound on (${audio.sampleRate} Hz)`;
   }
 }
 
