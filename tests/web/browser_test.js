@@ -194,6 +194,29 @@ async function main() {
           `after 3 s the picture shows the title's ${title.size} colours`,
           `missing ${missing.join(' ')}; shown ${[...shown.keys()].join(' ')}`);
 
+    // Keys by position: what a Windows AZERTY keyboard sends from each place,
+    // and the letter on the keycap for a letter key.
+    const keyRows = [
+      ['KeyQ', 'a', 0x41],           // AZERTY A where QWERTY has Q
+      ['KeyA', 'q', 0x51],
+      ['Semicolon', 'm', 0x4D],      // AZERTY M beside L
+      ['KeyM', ',', 0xBC],           // VK_OEM_COMMA where QWERTY has M
+      ['Semicolon', ';', 0xBC],      // QWERTY: the same key, beside L
+      ['KeyM', 'm', 0x4D],           // QWERTY M is the letter M
+      ['KeyF', '\u0430', 0x46],      // a Cyrillic letter stands for its Latin position
+      ['Digit1', '&', 0x31],
+      ['Numpad7', '7', 0x37],
+      ['Period', ':', 0xBF],         // VK_OEM_2
+      ['IntlBackslash', '<', 0xE2],  // VK_OEM_102
+      ['Backquote', '\u00b2', 0xDE],  // VK_OEM_7
+      ['ShiftRight', 'Shift', 0x10],
+      ['F5', 'F5', 0],               // the machine has no such key
+    ];
+    const mapped = await page.evaluate(`${JSON.stringify(keyRows)}.map(([code, key]) => virtualKeyFor({ code, key }))`);
+    const wrong = keyRows.filter((row, i) => mapped[i] !== row[2]);
+    check(wrong.length === 0, 'keys map by position to the machine\'s virtual-key codes',
+          wrong.map((row) => `${row[0]}/${row[1]}: ${mapped[keyRows.indexOf(row)]}, expected ${row[2]}`).join('\n'));
+
     // The picture keeps its aspect when the page is resized.
     await page.send('Emulation.setDeviceMetricsOverride',
                     { width: 1300, height: 620, deviceScaleFactor: 1, mobile: false });
