@@ -41,13 +41,14 @@ function pngRgb(file) {
 }
 
 // What vantor-headless gives for the same run.
-function headlessRun(name, frames, input) {
+function headlessRun(name, frames, input, file) {
   const dir = path.join(work, name);
   fs.mkdirSync(dir);
   const args = ['--frames', String(frames), '--screenshot', path.join(dir, 'frame.png'),
                 '--speaker-wav', path.join(dir, 'speaker.wav'),
                 '--speech-wav', path.join(dir, 'speech.wav'), '--printer-dir', dir];
   if (input) args.push('--input', input);
+  if (file) args.push('--snapshot', file);
   execFileSync(headless, args);
   const printerFile = path.join(dir, 'vantor-printer.txt');
   return {
@@ -81,8 +82,9 @@ function serve(site) {
   return { server, url };
 }
 
-async function testMode(page, url, frames, input) {
-  await page.goto(`${url}index.html?frames=${frames}${input ? '&input=' + input : ''}`);
+async function testMode(page, url, frames, input, file) {
+  await page.goto(`${url}index.html?frames=${frames}${input ? '&input=' + input : ''}` +
+                  `${file ? '&file=' + file : ''}`);
   const title = await page.waitFor(`document.title.startsWith('vantor: ') && document.title`,
                                     120000, 'the test run');
   const result = await page.evaluate('window.vantorResult');
@@ -147,15 +149,20 @@ async function main() {
     let page = await browser.newPage();
 
     // Test mode gives vantor-headless's bytes.
+    // The example cartridge, assembled into the site folder.
+    execFileSync(assembler, [path.join(sourceDir, 'firmware', 'examples', 'hello.asm'), '-I',
+                             path.join(sourceDir, 'firmware', 'rom'), '-o', path.join(site, 'hello.bin'),
+                             '--origin', '0x0200', '--size', '0x7E00', '--fill', '0']);
     const cases = [
-      { name: 'demo', input: null },
-      { name: 'typing', input: 'types_and_speaks.txt' },
+      { name: 'demo', input: null, file: null },
+      { name: 'typing', input: 'types_and_speaks.txt', file: null },
+      { name: 'cartridge', input: 'types_and_speaks.txt', file: 'hello.bin' },
     ];
     const speechSamples = {};
-    for (const { name, input } of cases) {
-      const expected = headlessRun(name, 200, input && path.join(site, input));
+    for (const { name, input, file } of cases) {
+      const expected = headlessRun(name, 200, input && path.join(site, input), file && path.join(site, file));
       speechSamples[name] = expected.speechSamples;
-      const result = await testMode(page, url, 200, input);
+      const result = await testMode(page, url, 200, input, file);
       for (const key of ['frameSha256', 'speakerSha256', 'speechSha256']) {
         check(result[key] === expected[key], `${name}: frame 200's ${key} is vantor-headless's`,
               `page ${result[key]}, vantor-headless ${expected[key]}`);
