@@ -299,6 +299,15 @@ async function main() {
     await page.evaluate(`document.querySelector('#message button').click(), true`);
     const unchanged = await downloadFrom(page, 'save-state', 'vantor-state.snapshot', downloads);
     check(unchanged.equals(imageBytes), 'the machine is unchanged by the refused file');
+    // A state saved while the machine runs loads in vantor-headless.
+    await page.key('Pause', 'Pause', 19);
+    await sleep(300);
+    const running = await downloadFrom(page, 'save-state', 'vantor-state.snapshot', downloads);
+    const runningFile = path.join(work, 'running.snapshot');
+    fs.writeFileSync(runningFile, running);
+    execFileSync(headless, ['--snapshot', runningFile, '--frames', '5', '--printer-dir', work]);
+    check(running.length === SNAPSHOT_SIZE && !running.equals(imageBytes),
+          'a state saved while running is 241,584 bytes and loads in vantor-headless');
 
     // The machine's message box is a modal dialog, and the machine waits
     // while it is open: no speaker buffer comes back once the queued ones
@@ -307,7 +316,6 @@ async function main() {
     execFileSync(assembler, [path.join(__dirname, 'unknown_command.asm'), '-I',
                              path.join(sourceDir, 'firmware', 'rom'), '-o', cartridge,
                              '--origin', '0x7F00', '--size', '256']);
-    await page.key('Pause', 'Pause', 19);
     await page.waitFor('window.vantorPage.machine._vantor_paused() === 0', 5000, 'the machine to run');
     await dropFile(page, 'unknown_command.bin', fs.readFileSync(cartridge));
     const boxText = await page.waitFor(
