@@ -39,6 +39,10 @@ const server = http.createServer((request, response) => {
     response.writeHead(403).end();
     return;
   }
+  if (name.includes('\0')) {
+    response.writeHead(400).end();
+    return;
+  }
   fs.readFile(file, (error, data) => {
     if (error) {
       response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');

@@ -383,9 +383,15 @@ async function runPage(machine, players) {
   // a file named on the desktop's command line.  The page's file system
   // works in /files, so a message names the file as the user does.
   const openFile = async (file) => {
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    const name = file.name.replace(/[\/\0]/g, '_') || 'file';
-    FS.writeFile('/files/' + name, bytes);
+    let name = file.name.replace(/[\/\0]/g, '_');
+    if (name === '' || name === '.' || name === '..') name = 'file';
+    try {
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      FS.writeFile('/files/' + name, bytes);
+    } catch (error) {
+      queueMessage(`cannot read '${name}': ${error.message || error}`, 'File refused');
+      return;
+    }
     const ok = machine.ccall('vantor_load_file', 'number', ['string'], [name]);
     FS.unlink('/files/' + name);
     if (!ok) queueMessage(machine.UTF8ToString(machine._vantor_error()), 'File refused');
