@@ -160,11 +160,12 @@ class Page {
     }
   }
 
-  // A key pressed and let go, as a keyboard sends it.
-  async key(code, key, keyCode) {
+  // A key pressed and let go, as a keyboard sends it; modifiers 1 holds Alt.
+  async key(code, key, keyCode, modifiers = 0) {
     for (const type of ['rawKeyDown', 'keyUp']) {
-      await this.send('Input.dispatchKeyEvent',
-                      { type, code, key, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode });
+      await this.send('Input.dispatchKeyEvent', {
+        type, code, key, modifiers, windowsVirtualKeyCode: keyCode, nativeVirtualKeyCode: keyCode,
+      });
     }
   }
 }

@@ -257,6 +257,14 @@ async function main() {
     check(Math.abs(rate - 44100) <= 44100 * 0.02,
           `the worklet plays the speaker at ${rate.toFixed(0)} samples a second (44,100 within 2 %)`);
 
+    // Alt+Enter takes the picture to full screen and back.
+    await page.key('Enter', 'Enter', 13, 1);
+    const full = await page.waitFor(`document.fullscreenElement && document.fullscreenElement.id`,
+                                    5000, 'full screen');
+    await page.key('Enter', 'Enter', 13, 1);
+    await page.waitFor('!document.fullscreenElement', 5000, 'full screen to end');
+    check(full === 'screen', 'Alt+Enter takes the picture to full screen and back');
+
     // A typed line reaches the downloadable printer output; its digit is spoken.
     const speechBefore = await page.evaluate('window.vantorPage.players.samplesPlayed[1]');
     const keys = [['KeyA', 'a', 65], ['KeyB', 'b', 66], ['Digit2', '2', 50], ['Enter', 'Enter', 13]];
