@@ -316,6 +316,16 @@ async function main() {
     execFileSync(headless, ['--snapshot', runningFile, '--frames', '5', '--printer-dir', work]);
     check(running.length === SNAPSHOT_SIZE && !running.equals(imageBytes),
           'a state saved while running is 241,584 bytes and loads in vantor-headless');
+    // Esc restarts the program last loaded, keeping the pause.
+    await page.key('Pause', 'Pause', 19);
+    await page.waitFor('window.vantorPage.machine._vantor_paused() === 1', 5000, 'the pause');
+    await page.key('Escape', 'Escape', 27);
+    await sleep(300);
+    const restarted = await downloadFrom(page, 'save-state', 'vantor-state.snapshot', downloads);
+    check(restarted.equals(imageBytes) &&
+          await page.evaluate('window.vantorPage.machine._vantor_paused()') === 1,
+          'Esc restarts the machine-state image last loaded, still paused');
+    await page.key('Pause', 'Pause', 19);
 
     // The machine's message box is a modal dialog, and the machine waits
     // while it is open: no speaker buffer comes back once the queued ones
