@@ -236,11 +236,11 @@ async function main() {
     await sleep(300);
 
     // Speaker samples handed back to the machine a second, by the page's clock.
+    const playedNow = `({ samples: window.vantorPage.players.samplesPlayed[0], at: performance.now() })`;
     const speakerRate = async () => {
-      const played = `({ samples: window.vantorPage.players.samplesPlayed[0], at: performance.now() })`;
-      const before = await page.evaluate(played);
+      const before = await page.evaluate(playedNow);
       await sleep(4000);
-      const after = await page.evaluate(played);
+      const after = await page.evaluate(playedNow);
       return (after.samples - before.samples) / ((after.at - before.at) / 1000);
     };
     // Before any click the page's clock paces the machine at real time, silent.
@@ -249,10 +249,18 @@ async function main() {
     check(Math.abs(clockRate - 44100) <= 44100 * 0.02,
           `the page's clock plays the speaker at ${clockRate.toFixed(0)} samples a second (44,100 within 2 %)`);
 
-    // The first click starts the sound; the worklet's samples then flow at 44,100 a second.
+    // The first click starts the sound; the worklet's samples then flow at
+    // 44,100 a second.  Across the change the machine neither stalls nor
+    // jumps ahead: the second around it hands back a second of samples.
+    const beforeClick = await page.evaluate(playedNow);
     await page.click(box.x + box.width / 2, box.y + box.height / 2);
     await page.waitFor('!!window.vantorPage.players.node', 10000, 'the sound to start');
-    await sleep(500);
+    await sleep(1500);
+    const afterClick = await page.evaluate(playedNow);
+    const acrossRate = (afterClick.samples - beforeClick.samples) / ((afterClick.at - beforeClick.at) / 1000);
+    check(Math.abs(acrossRate - 44100) <= 44100 * 0.05,
+          `across the start of sound the speaker runs on at ${acrossRate.toFixed(0)} samples a second ` +
+          '(44,100 within 5 %)');
     const rate = await speakerRate();
     check(Math.abs(rate - 44100) <= 44100 * 0.02,
           `the worklet plays the speaker at ${rate.toFixed(0)} samples a second (44,100 within 2 %)`);
