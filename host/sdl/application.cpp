@@ -36,6 +36,7 @@ constexpr Uint64 TICK_MILLISECONDS = 1;
 // How long the loop sleeps at most while every speaker buffer is queued.
 // The speaker device wakes it as soon as one comes back.
 constexpr int IDLE_WAIT_MILLISECONDS = 100;
+constexpr int SILENT_SINK_WAIT_MILLISECONDS = 2;
 
 // "DISPLAY is ':0'" or "DISPLAY is not set".
 std::string describe_variable(const char* name) {
@@ -186,6 +187,7 @@ bool Application::start(int& exit_status) {
 
   open_speech_stream(m);
   open_speaker_stream(m);
+  host_->use_silent_sinks_where_missing(m);
   restart_demo();
   return true;
 }
@@ -195,7 +197,6 @@ void Application::restart_demo() {
   Machine& m = *machine_;
   const int32_t was_paused = m.shell.paused;
   m.shell.paused = 1;
-  build_palette(m);
   std::span<const uint8_t> program = builtin_snapshot();
   if (!options_.program_bytes.empty()) program = options_.program_bytes;
   if (program.empty()) {
@@ -206,6 +207,9 @@ void Application::restart_demo() {
   } else {
     load_snapshot(m, program.data(), program.size());
   }
+  // The palette follows the setting just loaded: an image made for the
+  // monochrome screen starts monochrome.
+  build_palette(m);
   m.shell.paused = was_paused;
 }
 
@@ -227,7 +231,10 @@ void Application::run_event_loop() {
     // tick is due.  Ticks that would find no free buffer are not woken for:
     // waking a thousand times a second for nothing costs more than running
     // the machine.
-    int timeout = IDLE_WAIT_MILLISECONDS;
+    // A silent sink hands buffers back only when asked, by the clock: the
+    // loop then looks again every millisecond or so.
+    int timeout = host_->advance_silent_sinks() ? SILENT_SINK_WAIT_MILLISECONDS
+                                                : IDLE_WAIT_MILLISECONDS;
     if (tick_has_work()) {
       const Uint64 now = SDL_GetTicks64();
       timeout = next_tick > now ? static_cast<int>(next_tick - now) : 0;
