@@ -131,6 +131,7 @@ void SdlHost::show_message(bool owned_by_window, const std::string& text,
 
 void SdlHost::present_frame(const uint8_t* bgr_pixels, int32_t& target_width,
                             int32_t& target_height) {
+  ++frames_presented_;
   if (input_waiting()) return;
   if (display_.present(bgr_pixels, target_width, target_height) && !first_frame_shown_) {
     first_frame_shown_ = true;

@@ -20,8 +20,8 @@ namespace vantor::desktop {
 
 class SdlHost : public Host {
  public:
-  SdlHost(SDL_Window* window, uint32_t buffer_returned_event)
-      : window_(window), display_(window), buffer_returned_event_(buffer_returned_event) {}
+  SdlHost(SDL_Window* window, uint32_t buffer_returned_event, Scaling scaling)
+      : window_(window), display_(window, scaling), buffer_returned_event_(buffer_returned_event) {}
   ~SdlHost() override;
 
   AudioDevice* open_audio(const AudioFormat& format, AudioDoneCallback done, void* instance,
@@ -36,6 +36,8 @@ class SdlHost : public Host {
   std::string start_directory() override;
 
   Display& display() { return display_; }
+  // Frames the machine has finished, shown or dropped.
+  int64_t frames_presented() const { return frames_presented_; }
 
   // The event loop has seen the event the speaker device sends when it hands
   // a buffer back; the next hand-back sends another.
@@ -71,6 +73,7 @@ class SdlHost : public Host {
   AudioDevice* speaker_device_ = nullptr;  // the stream's own, while warping
   AudioDevice* speech_device_ = nullptr;
   bool first_frame_shown_ = false;
+  int64_t frames_presented_ = 0;
   // The speaker device wakes the event loop with this event when a buffer
   // comes back, so the loop sleeps while the tick would have nothing to do.
   uint32_t buffer_returned_event_;
