@@ -20,7 +20,7 @@ const char* const PROGRAM_KEYS_HELP =
     "F7     load the state from the slot\n"
     "F9     screenshot into your Pictures\n"
     "F11    full screen and back\n"
-    "F12    warp (hold): run as fast as can be\n"
+    "F12    warp while held: as fast as it can\n"
     "Pause  pause and resume\n"
     "Esc    restart the program\n"
     "Alt+Enter  full screen and back\n"

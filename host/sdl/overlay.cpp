@@ -9,7 +9,7 @@
 namespace vantor::desktop {
 namespace {
 
-constexpr uint32_t BOX = 0xC0000000;   // black, three quarters opaque
+constexpr uint32_t BOX = 0xE8000000;   // black, nearly opaque
 constexpr uint32_t TEXT = 0xFFFFFF00;  // yellow
 constexpr int32_t PADDING = 4;
 constexpr int32_t MARGIN = 8;
