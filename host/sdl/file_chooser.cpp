@@ -2,6 +2,7 @@
 
 #include "host/sdl/helper_program.h"
 #include "host/sdl/message_box.h"
+#include "host/sdl/portal_file_chooser.h"
 
 namespace vantor::desktop {
 
@@ -12,6 +13,9 @@ const char* const NO_FILE_CHOOSER_TEXT =
 
 std::string choose_file(SDL_Window* window) {
   std::string chosen;
+  const PortalAnswer answer = choose_file_with_portal("Open a program for vantor", chosen);
+  if (answer == PortalAnswer::chosen) return chosen;
+  if (answer == PortalAnswer::cancelled) return {};
   const int status = run_helper(
       {"zenity", "--file-selection", "--title=Open a program for vantor"}, chosen);
   if (status == 0 && !chosen.empty()) return chosen;

@@ -1,5 +1,6 @@
-// F3's file chooser: zenity's file selection where it is installed, else
-// a message box saying how to pass a file.  The helper runs with an
+// F3's file chooser: the desktop's own through the XDG desktop portal
+// where one answers, else zenity's file selection where it is installed,
+// else a message box saying how to pass a file.  The helper runs with an
 // argument vector (no shell), and the name it gives back is used only as a
 // file name.
 #pragma once

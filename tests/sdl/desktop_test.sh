@@ -24,8 +24,9 @@
 #       from the program's timing report).
 #   desktop_test.sh typing VANTOR CLOSE_WINDOW
 #       --keyboard typing: typed text arrives in the printer file exactly.
-#   desktop_test.sh file_chooser VANTOR CLOSE_WINDOW
-#       F3 without any file chooser on the desktop says how to pass a file.
+#   desktop_test.sh file_chooser VANTOR CLOSE_WINDOW FAKE_PORTAL
+#       F3 without any file chooser on the desktop says how to pass a file;
+#       with a portal on the session bus, the file it gives is run.
 #   desktop_test.sh scaling VANTOR CLOSE_WINDOW
 #       --scale aspect and integer keep the picture's shape in a window of
 #       another shape, with black bars.
@@ -39,6 +40,7 @@ set -u
 case_name=$1
 vantor=$2
 close_window=$3
+fake_portal=${4:-}
 
 for tool in xdotool xwininfo xprop import convert od awk; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -341,6 +343,28 @@ case "$case_name" in
     wait_for 5 grep -q '^vantor: No file chooser is available' "$work/stderr" ||
       fail "F3 did not say how to pass a file"
     grep -q 'vantor FILE' "$work/stderr" || fail "the message does not name the command line"
+    "$close_window" "$window" || fail "cannot ask the window to close"
+    expect_clean_exit "the window was closed"
+
+    # A portal on a private session bus gives the fixture, with a space in
+    # its name: F3 runs it (its purple border fills the window).
+    command -v dbus-run-session >/dev/null 2>&1 || { echo "SKIP: no dbus-run-session"; exit 77; }
+    cp "$work/cartridge.bin" "$work/my cartridge.bin"
+    dbus-run-session -- bash -c '
+      "$1" "file://${2// /%20}" >"$3/portal.out" &
+      for _ in $(seq 50); do grep -q ready "$3/portal.out" && break; sleep 0.1; done
+      exec env XDG_DATA_HOME="$3/data" XDG_PICTURES_DIR="$3/pictures" VANTOR_MESSAGES=stderr \
+        VANTOR_TIMING=stderr SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$3/speaker.raw" \
+        "$4" --rom-dir "$3/roms"' \
+      portal "$fake_portal" "$work/my cartridge.bin" "$work" "$vantor" 2>"$work/stderr" &
+    vantor_pid=$!
+    start_up
+    key F3
+    wait_for 10 grep -q "^vantor: Running $work/my cartridge.bin" "$work/stderr" ||
+      fail "F3 did not run the file the portal gave"
+    sleep 1
+    import -window "$window" "$work/frame.png" || fail "cannot take a screenshot"
+    [ "$(pixel "$work/frame.png" 0 0)" = "srgb(180,0,255)" ] || fail "the file's picture is not shown"
     "$close_window" "$window" || fail "cannot ask the window to close"
     expect_clean_exit "the window was closed"
     ;;

@@ -6,6 +6,7 @@
 
 #include "host/sdl/display.h"
 #include "host/sdl/overlay.h"
+#include "host/sdl/portal_file_chooser.h"
 #include "host/sdl/user_files.h"
 
 namespace vantor::desktop {
@@ -82,6 +83,29 @@ TEST(Overlay, MessagesLastThreeSeconds) {
   EXPECT_TRUE(overlay.update(4000));
   overlay.redraw();
   EXPECT_TRUE(overlay.empty());
+}
+
+}  // namespace
+}  // namespace vantor::desktop
+
+namespace vantor::desktop {
+namespace {
+
+TEST(PortalFileChooser, FileUrisBecomePaths) {
+  struct Case {
+    const char* uri;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"file:///home/me/game.bin", "/home/me/game.bin"},
+      {"file:///home/me/Space%20Race%21.snap", "/home/me/Space Race!.snap"},
+      {"file://localhost/tmp/a", "/tmp/a"},
+      {"file:///tmp/50%", "/tmp/50%"},   // a lone % stays
+      {"file:///tmp/a%00b", ""},         // no NUL in a path
+      {"file://otherhost/tmp/a", ""},    // another machine's file
+      {"https://example.org/a.bin", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(path_of_file_uri(c.uri), c.path) << c.uri;
 }
 
 }  // namespace
