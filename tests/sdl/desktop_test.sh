@@ -337,8 +337,28 @@ case "$case_name" in
 
   file_chooser)
     # No portal on this private server, and no zenity on an empty PATH.
-    start_program PATH=/nonexistent SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" --
+    start_vantor PATH=/nonexistent SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw"
     start_up
+    sleep 0.5
+    # On the way: the overlay's help (F1, closed by Esc without a restart)
+    # and pause mark (upper right) lie over the fixture's purple picture.
+    purple="srgb(180,0,255)"
+    key F1
+    sleep 0.5
+    import -window "$window" "$work/help.png" || fail "cannot take a screenshot"
+    [ "$(pixel "$work/help.png" 336 270)" != "$purple" ] || fail "F1 showed no help"
+    key Escape
+    sleep 0.5
+    import -window "$window" "$work/closed.png" || fail "cannot take a screenshot"
+    [ "$(pixel "$work/closed.png" 336 270)" = "$purple" ] || fail "Esc did not close the help"
+    key Pause
+    sleep 0.5
+    import -window "$window" "$work/paused.png" || fail "cannot take a screenshot"
+    [ "$(pixel "$work/paused.png" 640 14)" != "$purple" ] || fail "no pause mark"
+    key Pause
+    sleep 0.5
+    import -window "$window" "$work/running.png" || fail "cannot take a screenshot"
+    [ "$(pixel "$work/running.png" 640 14)" = "$purple" ] || fail "the pause mark stayed"
     key F3
     wait_for 5 grep -q '^vantor: No file chooser is available' "$work/stderr" ||
       fail "F3 did not say how to pass a file"
@@ -388,6 +408,31 @@ case "$case_name" in
       "$close_window" "$window" || fail "cannot ask the window to close"
       expect_clean_exit "the window was closed"
     done
+    # The pointer lands where the picture shows it: in the demo's drawing
+    # area, a stroke from x 300 to 400 of a 1000 x 540 window (the picture
+    # at 164 to 836) is drawn from 300 to 400.
+    start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" -- --scale aspect
+    start_up
+    xdotool windowsize --sync "$window" 1000 540 2>/dev/null || xdotool windowsize "$window" 1000 540
+    sleep 0.5
+    xdotool mousemove --window "$window" 300 250
+    sleep 0.2
+    xdotool mousedown 1
+    for x in $(seq 305 5 400); do
+      xdotool mousemove --window "$window" "$x" 250
+      sleep 0.03
+    done
+    xdotool mouseup 1
+    sleep 0.5
+    import -window "$window" "$work/drawn.png" || fail "cannot take a screenshot"
+    for place in "290 black" "310 red" "390 red" "410 black"; do
+      read -r x colour <<<"$place"
+      expected=$([ "$colour" = red ] && echo "srgb(255,0,0)" || echo "srgb(0,0,0)")
+      [ "$(pixel "$work/drawn.png" "$x" 250)" = "$expected" ] ||
+        fail "drawn stroke at x $x: $(pixel "$work/drawn.png" "$x" 250), expected $colour"
+    done
+    "$close_window" "$window" || fail "cannot ask the window to close"
+    expect_clean_exit "the window was closed"
     ;;
 
   fullscreen)
