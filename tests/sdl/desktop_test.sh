@@ -343,22 +343,21 @@ case "$case_name" in
     # On the way: the overlay's help (F1, closed by Esc without a restart)
     # and pause mark (upper right) lie over the fixture's purple picture.
     purple="srgb(180,0,255)"
-    key F1
-    sleep 0.5
-    import -window "$window" "$work/help.png" || fail "cannot take a screenshot"
-    [ "$(pixel "$work/help.png" 336 270)" != "$purple" ] || fail "F1 showed no help"
-    key Escape
-    sleep 0.5
-    import -window "$window" "$work/closed.png" || fail "cannot take a screenshot"
-    [ "$(pixel "$work/closed.png" 336 270)" = "$purple" ] || fail "Esc did not close the help"
-    key Pause
-    sleep 0.5
-    import -window "$window" "$work/paused.png" || fail "cannot take a screenshot"
-    [ "$(pixel "$work/paused.png" 640 14)" != "$purple" ] || fail "no pause mark"
-    key Pause
-    sleep 0.5
-    import -window "$window" "$work/running.png" || fail "cannot take a screenshot"
-    [ "$(pixel "$work/running.png" 640 14)" = "$purple" ] || fail "the pause mark stayed"
+    # KEY X Y purple|other WHAT: after KEY, the pixel at X,Y is as said.
+    while read -r pressed x y expected what; do
+      key "$pressed"
+      sleep 0.5
+      import -window "$window" "$work/overlay.png" || fail "cannot take a screenshot"
+      seen=$(pixel "$work/overlay.png" "$x" "$y")
+      { [ "$expected" = purple ] && [ "$seen" = "$purple" ]; } ||
+        { [ "$expected" = other ] && [ "$seen" != "$purple" ]; } ||
+        fail "after $pressed, $what: $seen at $x,$y"
+    done <<'KEYS'
+F1 336 270 other the help box
+Escape 336 270 purple the help closed
+Pause 640 14 other the pause mark
+Pause 640 14 purple the pause mark gone
+KEYS
     key F3
     wait_for 5 grep -q '^vantor: No file chooser is available' "$work/stderr" ||
       fail "F3 did not say how to pass a file"
