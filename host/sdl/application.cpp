@@ -420,6 +420,8 @@ void Application::handle(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
+      // A window that loses the keyboard never hears F12 let go.
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) stop_warp();
       host_->display().mark_damaged();
       break;
     case SDL_KEYDOWN:
