@@ -91,6 +91,13 @@ TEST_F(ProgramTest, WithoutASnapshotTheBuiltInDemoRuns) {
   EXPECT_FALSE(dir.read("demo.png").empty());
 }
 
+TEST_F(ProgramTest, VersionIsOneLineWithTheProgramName) {
+  const ProgramResult result = run_headless_program(dir, {"--version"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out.rfind("vantor-headless ", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+}
+
 // 32-bit little-endian word of a saved image.
 int32_t word_at(const std::vector<uint8_t>& image, size_t offset) {
   return static_cast<int32_t>(image[offset] | image[offset + 1] << 8 | image[offset + 2] << 16 |
