@@ -27,6 +27,8 @@
 #   desktop_test.sh file_chooser VANTOR CLOSE_WINDOW FAKE_PORTAL
 #       F3 without any file chooser on the desktop says how to pass a file;
 #       with a portal on the session bus, the file it gives is run.
+#   desktop_test.sh drop VANTOR CLOSE_WINDOW FAKE_PORTAL DROP_FILE
+#       A file dropped on the window (X drag and drop) is run.
 #   desktop_test.sh scaling VANTOR CLOSE_WINDOW
 #       --scale aspect and integer keep the picture's shape in a window of
 #       another shape, with black bars.
@@ -41,6 +43,7 @@ case_name=$1
 vantor=$2
 close_window=$3
 fake_portal=${4:-}
+drop_file=${5:-}
 
 for tool in xdotool xwininfo xprop import convert od awk; do
   command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
@@ -381,6 +384,21 @@ KEYS
     key F3
     wait_for 10 grep -q "^vantor: Running $work/my cartridge.bin" "$work/stderr" ||
       fail "F3 did not run the file the portal gave"
+    sleep 1
+    import -window "$window" "$work/frame.png" || fail "cannot take a screenshot"
+    [ "$(pixel "$work/frame.png" 0 0)" = "srgb(180,0,255)" ] || fail "the file's picture is not shown"
+    "$close_window" "$window" || fail "cannot ask the window to close"
+    expect_clean_exit "the window was closed"
+    ;;
+
+  drop)
+    # The demo first; the fixture, with a space in its name, dropped on it.
+    cp "$work/cartridge.bin" "$work/dropped cartridge.bin"
+    start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" -- --rom-dir "$work/roms"
+    start_up
+    "$drop_file" "$window" "file://${work// /%20}/dropped%20cartridge.bin" || fail "the drop failed"
+    wait_for 10 grep -q "^vantor: Running $work/dropped cartridge.bin" "$work/stderr" ||
+      fail "the dropped file was not run"
     sleep 1
     import -window "$window" "$work/frame.png" || fail "cannot take a screenshot"
     [ "$(pixel "$work/frame.png" 0 0)" = "srgb(180,0,255)" ] || fail "the file's picture is not shown"
