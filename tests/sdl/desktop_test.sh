@@ -169,6 +169,17 @@ expect_clean_exit() {
   [ "$status" -eq 0 ] || fail "vantor ended with status $status after $1, expected 0"
 }
 
+# expect_fixture_run FILE WHAT: after WHAT the program runs FILE, a copy of
+# the fixture (its purple border in the corner), and closes cleanly.
+expect_fixture_run() {
+  wait_for 10 grep -q "^vantor: Running $1" "$work/stderr" || fail "$2 did not run '$1'"
+  sleep 1
+  import -window "$window" "$work/frame.png" || fail "cannot take a screenshot"
+  [ "$(pixel "$work/frame.png" 0 0)" = "srgb(180,0,255)" ] || fail "after $2 the file's picture is not shown"
+  "$close_window" "$window" || fail "cannot ask the window to close"
+  expect_clean_exit "the window was closed"
+}
+
 start_up() {
   wait_for 10 find_window || fail "no visible window of class VANTOR"
   wait_for 10 first_frame_presented || fail "no frame presented"
@@ -382,13 +393,7 @@ KEYS
     vantor_pid=$!
     start_up
     key F3
-    wait_for 10 grep -q "^vantor: Running $work/my cartridge.bin" "$work/stderr" ||
-      fail "F3 did not run the file the portal gave"
-    sleep 1
-    import -window "$window" "$work/frame.png" || fail "cannot take a screenshot"
-    [ "$(pixel "$work/frame.png" 0 0)" = "srgb(180,0,255)" ] || fail "the file's picture is not shown"
-    "$close_window" "$window" || fail "cannot ask the window to close"
-    expect_clean_exit "the window was closed"
+    expect_fixture_run "$work/my cartridge.bin" "F3 with a portal"
     ;;
 
   drop)
@@ -397,13 +402,7 @@ KEYS
     start_program SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" -- --rom-dir "$work/roms"
     start_up
     "$drop_file" "$window" "file://${work// /%20}/dropped%20cartridge.bin" || fail "the drop failed"
-    wait_for 10 grep -q "^vantor: Running $work/dropped cartridge.bin" "$work/stderr" ||
-      fail "the dropped file was not run"
-    sleep 1
-    import -window "$window" "$work/frame.png" || fail "cannot take a screenshot"
-    [ "$(pixel "$work/frame.png" 0 0)" = "srgb(180,0,255)" ] || fail "the file's picture is not shown"
-    "$close_window" "$window" || fail "cannot ask the window to close"
-    expect_clean_exit "the window was closed"
+    expect_fixture_run "$work/dropped cartridge.bin" "the drop"
     ;;
 
   scaling)
