@@ -1,6 +1,8 @@
 // A headless run: start the machine as the desktop does, run it for the
 // frames or instructions asked, then write the outputs.
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -89,12 +91,23 @@ bool run_frames(Machine& m, HeadlessHost& host, int64_t frames, std::string& err
   return true;
 }
 
-// Runs exactly `count` instructions; emulated time follows the cycles run.
+// Runs exactly `count` instructions; emulated time follows the cycles run,
+// and the devices' notices due by then are delivered after each
+// instruction.  Only an instruction that reaches a new speaker sample can
+// make one due, so the steps run in stretches up to the next sample; the
+// first stretch is one instruction, for notices already due at the start.
 void run_instructions(Machine& m, HeadlessHost& host, int64_t count, InstructionTrace* trace) {
   const int64_t per_sample = cycles_per_sample(m.config.frequency);
   int64_t cycles = 0;
-  for (int64_t i = 0; i < count; ++i) {
-    cycles += trace != nullptr ? trace->traced_step(m) : run_one_instruction(m);
+  int64_t left = count;
+  int64_t stretch = 1;
+  while (left > 0) {
+    const int64_t to_next_sample =
+        per_sample > 0 ? (cycles / per_sample + 1) * per_sample - cycles : INT64_MAX;
+    const StepsRun run = run_steps(m, std::min(left, stretch), to_next_sample, trace);
+    left -= run.instructions;
+    cycles += run.cycles;
+    stretch = INT64_MAX;
     if (per_sample > 0) host.now = cycles / per_sample;
     host.complete_due_buffers();
   }
