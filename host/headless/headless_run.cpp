@@ -10,6 +10,7 @@
 
 #include "core/run_loop.h"
 #include "firmware/builtin_data.h"
+#include "host/common/model_start.h"
 #include "host/common/png_writer.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/headless_host.h"
@@ -146,6 +147,14 @@ int run_headless(const HeadlessOptions& options) {
   std::vector<uint8_t> image;
   if (!options.snapshot.empty()) {
     if (!read_snapshot_file(options.snapshot, image, error)) {
+      report(error);
+      return EXIT_INPUT;
+    }
+  } else if (options.model >= 0) {
+    image = model_start_image(
+        ModelStart{options.model, options.memory_extension, options.disk_drives}, options.rom_dir,
+        error);
+    if (image.empty()) {
       report(error);
       return EXIT_INPUT;
     }
