@@ -10,12 +10,14 @@
 
 #include "core/run_loop.h"
 #include "firmware/builtin_data.h"
+#include "host/common/model_start.h"
 #include "host/common/png_writer.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_options.h"
 #include "host/headless/instruction_trace.h"
 #include "host/headless/output_files.h"
+#include "host/headless/run_frames.h"
 #include "host/headless/start_up.h"
 #include "snapshot/snapshot.h"
 #include "snapshot/snapshot_file.h"
@@ -61,31 +63,6 @@ bool reserve_outputs(const HeadlessOptions& options, Outputs& out, std::string& 
     }
     // A line per instruction: a large buffer keeps the writes few.
     std::setvbuf(out.trace_file, nullptr, _IOFBF, 1 << 16);
-  }
-  return true;
-}
-
-// Runs whole speaker buffers until `frames` frames have been presented.
-bool run_frames(Machine& m, HeadlessHost& host, int64_t frames, std::string& error) {
-  if (frames > 0 && cycles_per_sample(m.config.frequency) <= 0) {
-    error = "a CPU clock of " + std::to_string(m.config.frequency) +
-            " kHz runs no instruction: no frame would ever be presented";
-    return false;
-  }
-  if (frames > 0 && host.speaker == nullptr) {
-    error = "the speaker stream opened no audio device: no frame can be run";
-    return false;
-  }
-  while (host.frames_presented < frames) {
-    host.complete_due_buffers();
-    const int64_t before = host.speaker->samples_written;
-    refill_speaker_buffer(m);
-    host.now = host.speaker->samples_written;
-    if (host.now == before) {
-      error = "the speaker stream filled no buffer after " +
-              std::to_string(host.frames_presented) + " frames";
-      return false;
-    }
   }
   return true;
 }
@@ -170,6 +147,14 @@ int run_headless(const HeadlessOptions& options) {
   std::vector<uint8_t> image;
   if (!options.snapshot.empty()) {
     if (!read_snapshot_file(options.snapshot, image, error)) {
+      report(error);
+      return EXIT_INPUT;
+    }
+  } else if (options.model >= 0) {
+    image = model_start_image(
+        ModelStart{options.model, options.memory_extension, options.disk_drives}, options.rom_dir,
+        error);
+    if (image.empty()) {
       report(error);
       return EXIT_INPUT;
     }

@@ -8,6 +8,7 @@
 #include "tools/asm/numbers.h"
 #include "tools/asm/listing.h"
 #include "tools/asm/sdk_folders.h"
+#include "host/common/version.h"
 
 namespace vantor::tms7 {
 
@@ -74,6 +75,7 @@ int run_tms7asm(const std::vector<std::string>& arguments, std::ostream& out, st
   std::string listing_path;
   std::string symbols_path;
   std::vector<std::string> include_directories;
+  app.set_version_flag("--version", version_line(PROGRAM));
   app.add_option("source", source, "Source file")->required();
   app.add_option("-o,--output", output, "Binary image of --origin/--size (default: every placed byte)");
   app.add_option("--origin", origin_text, "First address of the -o image");
