@@ -32,6 +32,27 @@ std::vector<float> render_frames(std::vector<FrameCodes> frames, int speech_volu
   return as_signal(render_speech(pack_frames(frames), speech_volume));
 }
 
+// Walks `code` a step at a time each way within [lowest, highest] while
+// the step keeps lowering `judge`, which `best` holds the value of.  True
+// when the code moved.
+bool walk(FrameCodes& codes, int& code, int lowest, int highest, const Objective& judge, double& best) {
+  bool moved = false;
+  for (int step : {-1, 1}) {
+    while (code + step >= lowest && code + step <= highest) {
+      code += step;
+      const double distance = judge(codes);
+      if (distance + 1e-9 < best) {
+        best = distance;
+        moved = true;
+      } else {
+        code -= step;
+        break;
+      }
+    }
+  }
+  return moved;
+}
+
 }  // namespace
 
 double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, const Objective* level_objective) {
@@ -45,39 +66,13 @@ double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, c
       const int lowest = parameter < 0 ? 1 : 0;
       const int highest = parameter < 0 ? ENERGY_STOP - 1 : (1 << k_code_bits[parameter]) - 1;
       if (parameter < 0 && level_objective != nullptr) {
-        const int before = code;
         double level_best = (*level_objective)(codes);
-        for (int step : {-1, 1}) {
-          while (code + step >= lowest && code + step <= highest) {
-            code += step;
-            const double distance = (*level_objective)(codes);
-            if (distance + 1e-9 < level_best) {
-              level_best = distance;
-            } else {
-              code -= step;
-              break;
-            }
-          }
-        }
-        if (code != before) {
+        if (walk(codes, code, lowest, highest, *level_objective, level_best)) {
           best = objective(codes);
           improved = true;
         }
-        continue;
-      }
-      for (int step : {-1, 1}) {
-        // Keep walking while the step keeps helping.
-        while (code + step >= lowest && code + step <= highest) {
-          code += step;
-          const double distance = objective(codes);
-          if (distance + 1e-9 < best) {
-            best = distance;
-            improved = true;
-          } else {
-            code -= step;
-            break;
-          }
-        }
+      } else if (walk(codes, code, lowest, highest, objective, best)) {
+        improved = true;
       }
     }
     if (!improved) break;
