@@ -4,7 +4,8 @@
 set -euo pipefail
 
 build_packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libx11-dev libcli11-dev libpng-dev libsndfile1-dev libsamplerate0-dev)
+  libsdl2-dev libx11-dev libcli11-dev libpng-dev libsndfile1-dev libsamplerate0-dev
+  libimgui-dev)
 test_packages=(xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev)
 
 wanted=("${build_packages[@]}")

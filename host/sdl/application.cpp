@@ -15,6 +15,7 @@
 #include "core/run_loop.h"
 #include "firmware/builtin_data.h"
 #include "firmware/builtin_roms.h"
+#include "host/sdl/debugger_window.h"
 #include "host/sdl/icon.h"
 #include "host/sdl/key_mapping.h"
 #include "host/sdl/message_box.h"
@@ -96,11 +97,13 @@ class Application {
   SDL_Cursor* arrow_cursor_ = nullptr;
   SDL_Cursor* cross_cursor_ = nullptr;
   bool cross_shown_ = false;
+  std::unique_ptr<DebuggerWindow> debugger_window_;
   uint32_t buffer_returned_event_ = 0;
   bool running_ = true;
 };
 
 Application::~Application() {
+  debugger_window_.reset();
   // The audio devices go first: their callbacks count buffers in the
   // machine, which must outlive them.
   host_.reset();
@@ -170,6 +173,14 @@ bool Application::start(int& exit_status) {
   }
   host_ = std::make_unique<SdlHost>(window_, buffer_returned_event_);
   m.host = host_.get();
+  debugger_window_ = std::make_unique<DebuggerWindow>(m, window_);
+  for (const std::string& path : options_.symbol_files) {
+    if (!debugger_window_->symbols().load_file(path, error)) {
+      std::fprintf(stderr, "vantor: %s\n", error.c_str());
+      exit_status = 1;
+      return false;
+    }
+  }
   m.shell.paused = 0;
 
   apply_defaults(m);
@@ -187,6 +198,10 @@ bool Application::start(int& exit_status) {
   open_speech_stream(m);
   open_speaker_stream(m);
   restart_demo();
+  if (options_.debug) {
+    debugger_window_->debugger().stop();
+    if (!debugger_window_->toggle(error)) host_->show_message(true, error, "Info");
+  }
   return true;
 }
 
@@ -246,10 +261,20 @@ void Application::run_event_loop() {
       tick();
       next_tick = SDL_GetTicks64() + TICK_MILLISECONDS;
     }
+    if (running_) debugger_window_->update();
   }
 }
 
 void Application::handle(const SDL_Event& event) {
+  // F10 in either window opens or closes the debugger window; the rest of
+  // what is meant for that window stays there.
+  if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F10 &&
+      event.key.repeat == 0 && !alt_held(event.key)) {
+    std::string message;
+    if (!debugger_window_->toggle(message)) host_->show_message(true, message, "Info");
+    return;
+  }
+  if (debugger_window_->handle(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       running_ = false;

@@ -16,9 +16,16 @@ bool parse_command_line(int argc, char** argv, Options& options, int& exit_statu
                  "instead of the built-in demo; Esc reloads it");
   app.add_option("--rom-dir", options.rom_dir, "Directory holding ROM images you own")
       ->check(CLI::ExistingDirectory);
+  app.add_option("--symbols", options.symbol_files,
+                 "Symbol file for the debugger (NAME EQU value lines, as tms7asm -s writes); "
+                 "may be given several times")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
+  app.add_flag("--debug", options.debug, "Start stopped, with the debugger window (F10) open");
   app.footer(
       "Keys: Pause suspends and resumes the machine, Esc restarts it, Alt+Enter switches to\n"
-      "full screen and back, Alt+F4 or closing the window ends the program.\n");
+      "full screen and back, F10 opens and closes the debugger window, Alt+F4 or closing\n"
+      "the window ends the program.\n");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {

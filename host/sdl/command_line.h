@@ -16,6 +16,8 @@ struct Options {
   std::string program_path;           // empty: the built-in demo
   std::vector<uint8_t> program_bytes;  // the file's contents
   std::string rom_dir;                // empty: no user ROM images
+  std::vector<std::string> symbol_files;  // --symbols, for the debugger
+  bool debug = false;                  // --debug: start stopped, the debugger open
 };
 
 // Returns true when the program should run.  Otherwise exit_status is the
