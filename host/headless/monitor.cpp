@@ -200,7 +200,7 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
         debugger_.add_watch(static_cast<uint16_t>(first), static_cast<uint16_t>(last),
                             kind != "write", kind != "read");
     print("watchpoint " + std::to_string(id) + " " + kind + " " + hex(first, 4) +
-          (last != first ? "-" + hex(last, 4) : ""));
+          (last != first ? std::string("-").append(hex(last, 4)) : std::string()));
     return true;
   }
   if (name == "watchport") {
@@ -262,7 +262,7 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
           break;
         case debug::PointKind::watch:
           text += std::string("watchpoint ") + access + " " + hex(p.first, 4);
-          if (p.last != p.first) text += "-" + hex(p.last, 4);
+          if (p.last != p.first) text.append("-").append(hex(p.last, 4));
           break;
         case debug::PointKind::port_watch:
           text += std::string("watchpoint ") + access + " P" + std::to_string(p.first & 0xFF);
@@ -392,24 +392,15 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
     }
     return true;
   }
-  if (name == "ports") {
-    print_lines(debug::port_lines(m_));
-    return true;
-  }
-  if (name == "video") {
-    print_lines(debug::video_lines(m_));
-    return true;
-  }
-  if (name == "speech") {
-    print_lines(debug::speech_lines(m_));
-    return true;
-  }
-  if (name == "link") {
-    print_lines(debug::link_lines(m_));
-    return true;
-  }
-  if (name == "clock") {
-    print_lines(debug::clock_lines(m_));
+  // The device views, each a list of lines.
+  using View = std::vector<std::string> (*)(const Machine&);
+  constexpr std::pair<const char*, View> VIEWS[] = {
+      {"ports", debug::port_lines},   {"video", debug::video_lines}, {"speech", debug::speech_lines},
+      {"link", debug::link_lines},    {"clock", debug::clock_lines},
+  };
+  for (const auto& [view_name, view] : VIEWS) {
+    if (name != view_name) continue;
+    print_lines(view(m_));
     return true;
   }
 
