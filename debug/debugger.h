@@ -156,7 +156,6 @@ class Debugger : public DebugHook {
   StopReason reason_;
   Request request_;
   MemoryBus real_bus_{};
-  bool bus_wrapped_ = false;
 
   static constexpr int32_t MAX_ACCESSES = 32;
   Access accesses_[MAX_ACCESSES] = {};
