@@ -2,7 +2,8 @@
 # The debugger window of vantor in a private X server (run through
 # tests/sdl/with_xvfb.sh): F10 opens it beside the machine's window, F5
 # stops the machine, F7 steps it an instruction at a time, F10 closes the
-# window and the machine's window goes on.  The debugger window's title
+# window and the machine's window goes on.  Then --debug starts stopped
+# at the reset vector with the window open.  The debugger window's title
 # says where the machine stands.  Exit status 77: the X tools are missing.
 #   debugger_window_test.sh VANTOR TMS7ASM FIXTURE.asm CLOSE_WINDOW
 set -u
@@ -42,9 +43,21 @@ mkdir "$work/roms"
   --image 0xF800:0x0800:0:"$work/roms/model0-internal.rom" || fail "cannot assemble the fixture"
 head -c 16 /dev/zero >"$work/cart.bin"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/../sdl/lsan.supp"
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" VANTOR_MESSAGES=stderr \
-  "$vantor" --rom-dir "$work/roms" --symbols "$work/fixture.sym" "$work/cart.bin" 2>"$work/stderr" &
-vantor_pid=$!
+start_vantor() {
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/speaker.raw" VANTOR_MESSAGES=stderr \
+    "$vantor" --rom-dir "$work/roms" --symbols "$work/fixture.sym" "$@" "$work/cart.bin" \
+    2>"$work/stderr" &
+  vantor_pid=$!
+}
+end_vantor() {
+  "$close_window" "$window" || fail "cannot ask the window to close"
+  wait_for 10 eval '! kill -0 $vantor_pid 2>/dev/null' || fail "vantor still runs"
+  wait "$vantor_pid"
+  local status=$?
+  vantor_pid=
+  [ "$status" -eq 0 ] || fail "vantor ended with status $status"
+}
+start_vantor
 
 window=
 debugger=
@@ -82,9 +95,13 @@ colours=$(convert "$work/debugger.png" -format '%k' info:)
 key_to "$debugger" F10
 wait_for 5 no_debugger || fail "F10 did not close the debugger window"
 find_window || fail "the machine's window went too"
-"$close_window" "$window" || fail "cannot ask the window to close"
-wait_for 10 eval '! kill -0 $vantor_pid 2>/dev/null' || fail "vantor still runs"
-wait "$vantor_pid"
-status=$?
-vantor_pid=
-[ "$status" -eq 0 ] || fail "vantor ended with status $status"
+end_vantor
+
+# --debug: stopped before the first instruction of the ROM, START at >F800.
+start_vantor --debug
+wait_for 10 find_window || fail "--debug: no machine window"
+wait_for 10 find_debugger || fail "--debug: no debugger window"
+wait_for 5 title_is 'stopped: stop at F800$' || fail "--debug: title '$(title)'"
+key_to "$debugger" F7
+wait_for 5 title_is 'stopped: step at F802$' || fail "--debug, F7: title '$(title)'"
+end_vantor
