@@ -90,6 +90,16 @@ const WatchCase WATCH_CASES[] = {
      "DOIT"},
 };
 
+void PrintTo(const WatchCase& c, std::ostream* os) { *os << c.name; }
+
+// A test name of letters, digits and underscores.
+std::string test_name(std::string text) {
+  for (char& ch : text) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return text;
+}
+
 class WatchTest : public ::testing::TestWithParam<WatchCase> {};
 
 TEST_P(WatchTest, StopsAfterTheAccess) {
@@ -107,13 +117,7 @@ TEST_P(WatchTest, StopsAfterTheAccess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WatchTest, ::testing::ValuesIn(WATCH_CASES),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+                         [](const auto& param_info) { return test_name(param_info.param.name); });
 
 TEST(DebuggerTest, PortReadWatchIgnoresTheWriteAndTheFetch) {
   // The port number >2E is also an operand byte the fetch reads.
@@ -204,6 +208,8 @@ struct ConditionCase {
   uint8_t a;  // A when it stops
 };
 
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.condition; }
+
 class ConditionalBreakpointTest : public ::testing::TestWithParam<ConditionCase> {};
 
 TEST_P(ConditionalBreakpointTest, StopsAtTheRightIteration) {
@@ -229,7 +235,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConditionalBreakpointTest,
                          ::testing::Values(ConditionCase{"A == 5", 5}, ConditionCase{"a>=7", 7},
                                            ConditionCase{"R5 == >0C", 4},
                                            ConditionCase{"@>0000==9", 9},
-                                           ConditionCase{"B == 0", 1}, ConditionCase{"R5<>0A", 7}));
+                                           ConditionCase{"B == 0", 1}, ConditionCase{"R5<>0A", 7}),
+                         [](const auto& param_info) {
+                           return "Case" + std::to_string(param_info.index) + "_" +
+                                  test_name(param_info.param.condition);
+                         });
 
 TEST(DebuggerTest, PointsSurviveASaveAndLoadOfTheMachine) {
   DebugRig rig(program(
