@@ -347,6 +347,8 @@ bool Debugger::stop_before(Machine& m) {
   skip_breakpoint_ = false;
   StopReason r;
   r.pc = pc;
+  // A run starts with the instruction it stopped before, whatever stopped it.
+  if (skip) return false;
   if (request_.until && pc == request_.until_address) {
     r.kind = StopKind::until;
     halt(r);
@@ -357,7 +359,6 @@ bool Debugger::stop_before(Machine& m) {
     halt(r);
     return true;
   }
-  if (skip) return false;
   const uint8_t opcode = peek(m, pc);
   for (const Point& p : points_) {
     if (p.kind == PointKind::breakpoint && p.first == pc && condition_holds(m, p.condition)) {

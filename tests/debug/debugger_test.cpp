@@ -293,6 +293,21 @@ TEST(DebuggerTest, UnimplementedOpcodeAndUntil) {
   EXPECT_EQ(rig.m.cpu.pc, rig.at("BAD"));
 }
 
+TEST(DebuggerTest, UntilWhereItStandsRunsOnceRoundTheLoop) {
+  DebugRig rig(program(
+      "START   CLR A\n"
+      "LOOP    INC A\n"
+      "        JMP LOOP\n"));
+  rig.debugger.stop();
+  for (const uint8_t a : {0, 1, 2}) {
+    rig.debugger.until(rig.at("LOOP"));
+    ASSERT_TRUE(rig.run_to_stop());
+    EXPECT_EQ(rig.debugger.reason().kind, StopKind::until);
+    EXPECT_EQ(rig.m.cpu.pc, rig.at("LOOP"));
+    EXPECT_EQ(rig.m.cpu.registers[0], a);
+  }
+}
+
 TEST(DebuggerTest, StoppedRunsNothingAndOwesNoTime) {
   DebugRig rig(program(
       "START   INC R10\n"
