@@ -1,6 +1,10 @@
 #!/bin/sh
 # The monitor of vantor-headless on scripts: each script's output must be
 # exactly its .expected file.  Usage: monitor_test.sh HEADLESS TMS7ASM DIR
+# Scripts named demo* run the built-in demo: when the demo changes, its
+# .expected is made again with
+#   vantor-headless --monitor < demo.script > demo.expected
+# and looked over by hand.  The others run fixture.asm.
 set -u
 headless=$1
 asm=$2
