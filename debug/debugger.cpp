@@ -85,17 +85,25 @@ bool in_range(const Point& p, uint16_t address) { return address >= p.first && a
 
 std::string reason_text(const StopReason& r) {
   switch (r.kind) {
-    case StopKind::breakpoint: return "breakpoint " + std::to_string(r.id);
+    case StopKind::breakpoint:
+      return "breakpoint " + std::to_string(r.id);
     case StopKind::watchpoint:
       return "watchpoint " + std::to_string(r.id) + (r.write ? " write " : " read ") +
              hex(r.address, 4) + "=" + hex(r.value, 2);
-    case StopKind::interrupt: return "interrupt " + hex(r.address, 4);
-    case StopKind::step: return "step";
-    case StopKind::unimplemented: return "unimplemented " + hex(r.value, 2);
-    case StopKind::frames: return "frames";
-    case StopKind::until: return "until";
-    case StopKind::user: return "stop";
-    case StopKind::none: break;
+    case StopKind::interrupt:
+      return "interrupt " + hex(r.address, 4);
+    case StopKind::step:
+      return "step";
+    case StopKind::unimplemented:
+      return "unimplemented " + hex(r.value, 2);
+    case StopKind::frames:
+      return "frames";
+    case StopKind::until:
+      return "until";
+    case StopKind::user:
+      return "stop";
+    case StopKind::none:
+      break;
   }
   return "none";
 }
@@ -103,19 +111,34 @@ std::string reason_text(const StopReason& r) {
 bool condition_holds(Machine& m, const Condition& c) {
   int32_t left = 0;
   switch (c.subject) {
-    case Condition::Subject::none: return true;
-    case Condition::Subject::reg: left = m.cpu.registers[c.number & 0x7F]; break;
-    case Condition::Subject::sp: left = m.cpu.sp & 0xFF; break;
-    case Condition::Subject::st: left = m.cpu.st & 0xFF; break;
-    case Condition::Subject::memory: left = peek(m, static_cast<uint16_t>(c.number)); break;
+    case Condition::Subject::none:
+      return true;
+    case Condition::Subject::reg:
+      left = m.cpu.registers[c.number & 0x7F];
+      break;
+    case Condition::Subject::sp:
+      left = m.cpu.sp & 0xFF;
+      break;
+    case Condition::Subject::st:
+      left = m.cpu.st & 0xFF;
+      break;
+    case Condition::Subject::memory:
+      left = peek(m, static_cast<uint16_t>(c.number));
+      break;
   }
   switch (c.compare) {
-    case Condition::Compare::eq: return left == c.value;
-    case Condition::Compare::ne: return left != c.value;
-    case Condition::Compare::lt: return left < c.value;
-    case Condition::Compare::gt: return left > c.value;
-    case Condition::Compare::le: return left <= c.value;
-    case Condition::Compare::ge: return left >= c.value;
+    case Condition::Compare::eq:
+      return left == c.value;
+    case Condition::Compare::ne:
+      return left != c.value;
+    case Condition::Compare::lt:
+      return left < c.value;
+    case Condition::Compare::gt:
+      return left > c.value;
+    case Condition::Compare::le:
+      return left <= c.value;
+    case Condition::Compare::ge:
+      return left >= c.value;
   }
   return false;
 }
@@ -125,15 +148,15 @@ uint8_t peek(Machine& m, uint16_t address) {
   if (m.bus.read_byte == nullptr) return 0;
   // Away from the ports every read is free of side effects; a watching
   // debugger's bus must not see this one.
-  const MemoryBus& bus = m.debugger != nullptr ? static_cast<Debugger*>(m.debugger)->real_bus()
-                                               : m.bus;
+  const MemoryBus& bus =
+      m.debugger != nullptr ? static_cast<Debugger*>(m.debugger)->real_bus() : m.bus;
   return bus.read_byte(m, address);
 }
 
 void poke(Machine& m, uint16_t address, uint8_t value) {
   if (m.bus.write_byte == nullptr) return;
-  const MemoryBus& bus = m.debugger != nullptr ? static_cast<Debugger*>(m.debugger)->real_bus()
-                                               : m.bus;
+  const MemoryBus& bus =
+      m.debugger != nullptr ? static_cast<Debugger*>(m.debugger)->real_bus() : m.bus;
   bus.write_byte(m, address, value);
   close_fetch_window(m);  // a bank port may have moved the map
 }
@@ -193,8 +216,8 @@ int32_t Debugger::add_unimplemented_catch() {
 }
 
 bool Debugger::remove(int32_t id) {
-  const auto it = std::find_if(points_.begin(), points_.end(),
-                               [id](const Point& p) { return p.id == id; });
+  const auto it =
+      std::find_if(points_.begin(), points_.end(), [id](const Point& p) { return p.id == id; });
   if (it == points_.end()) return false;
   points_.erase(it);
   attach();
@@ -293,8 +316,8 @@ const MemoryBus& Debugger::real_bus() const {
 }
 
 void Debugger::attach() {
-  const bool requested = request_.steps > 0 || request_.frames > 0 || request_.until ||
-                         request_.over || request_.out;
+  const bool requested =
+      request_.steps > 0 || request_.frames > 0 || request_.until || request_.over || request_.out;
   const bool needed = stopped_ || requested || !points_.empty();
   m_.debugger = needed ? this : nullptr;
   if (!needed) watch_bus(false);
@@ -378,9 +401,9 @@ bool Debugger::stop_before(Machine& m) {
   return false;
 }
 
-bool Debugger::stop_after(Machine& m, uint16_t pc, uint8_t opcode,
-                          const uint8_t* registers_before, uint8_t p0_before,
-                          uint8_t port_before, bool interrupt_taken, bool frame_ended) {
+bool Debugger::stop_after(Machine& m, uint16_t pc, uint8_t opcode, const uint8_t* registers_before,
+                          uint8_t p0_before, uint8_t port_before, bool interrupt_taken,
+                          bool frame_ended) {
   // A watchpoint names the instruction that made the access; every other
   // stop names where the machine now stands.
   StopReason r;
@@ -411,7 +434,7 @@ bool Debugger::stop_after(Machine& m, uint16_t pc, uint8_t opcode,
         const OpcodeInfo& info = opcode_table()[opcode];
         const uint8_t value = info.operands == Operands::port_a   ? m.cpu.registers[0]
                               : info.operands == Operands::port_b ? m.cpu.registers[1]
-                                                                   : port_before;
+                                                                  : port_before;
         return hit(address, value, false);
       }
       if (use.writes && p.on_write) return hit(address, port_written_, true);
@@ -497,8 +520,8 @@ int64_t Debugger::run_stretch_checked(Machine& m, ClockEvents& events, SampleTak
     uint8_t one = 0;
     SampleTaker single{&one, &one + 1, time + 1, 1};
     const int64_t after = run_stretch(m, events, single, time);
-    const int32_t counted = m.cpu.instruction_cycles > 0 ? m.cpu.instruction_cycles
-                                                        : UNIMPLEMENTED_OPCODE_CYCLES;
+    const int32_t counted =
+        m.cpu.instruction_cycles > 0 ? m.cpu.instruction_cycles : UNIMPLEMENTED_OPCODE_CYCLES;
     const bool interrupt_taken = after - time == int64_t{counted} + INTERRUPT_CYCLES;
     time = after;
     if (d.port_uses_.any && d.port_uses_.writes) {

@@ -51,7 +51,17 @@ struct Point {
   Condition condition;
 };
 
-enum class StopKind { none, breakpoint, watchpoint, interrupt, step, unimplemented, frames, until, user };
+enum class StopKind {
+  none,
+  breakpoint,
+  watchpoint,
+  interrupt,
+  step,
+  unimplemented,
+  frames,
+  until,
+  user
+};
 
 struct StopReason {
   StopKind kind = StopKind::none;
@@ -124,23 +134,22 @@ class Debugger : public DebugHook {
 
  private:
   struct Request {
-    int64_t steps = 0;        // > 0: stop when they are done
-    int64_t frames = 0;       // > 0: stop after so many frames
+    int64_t steps = 0;   // > 0: stop when they are done
+    int64_t frames = 0;  // > 0: stop after so many frames
     bool until = false;
     uint16_t until_address = 0;
-    bool over = false;        // next: back at return_address with sp at level
+    bool over = false;  // next: back at return_address with sp at level
     uint16_t return_address = 0;
-    bool out = false;         // finish: a return below level
+    bool out = false;  // finish: a return below level
     int32_t level = 0;
   };
 
   void begin_run();
-  void attach();             // hangs the hook on or takes it off, as needed
-  void watch_bus(bool on);   // the bus wrapped so every access is seen
+  void attach();            // hangs the hook on or takes it off, as needed
+  void watch_bus(bool on);  // the bus wrapped so every access is seen
   bool stop_before(Machine& m);
   bool stop_after(Machine& m, uint16_t pc, uint8_t opcode, const uint8_t* registers_before,
-                  uint8_t p0_before, uint8_t port_before, bool interrupt_taken,
-                  bool frame_ended);
+                  uint8_t p0_before, uint8_t port_before, bool interrupt_taken, bool frame_ended);
   void halt(const StopReason& reason);
   int32_t add(Point point);
 
@@ -164,7 +173,6 @@ class Debugger : public DebugHook {
   uint16_t fetch_first_ = 0;
   int32_t fetch_length_ = 0;
   uint32_t fetched_ = 0;  // a bit per instruction byte already read
-
 
  public:
   // The port a port-form instruction names, and whether it reads and

@@ -122,8 +122,8 @@ bool parse_in_range(const std::string& text, const Symbols& symbols, int32_t lim
                     const char* what, int32_t& value, std::string& error) {
   if (!parse_number(text, symbols, value, error)) return false;
   if (value < 0 || value > limit) {
-    error = std::string("expected ") + what + " from 0 to " + std::to_string(limit) +
-            ", found '" + text + "'";
+    error = std::string("expected ") + what + " from 0 to " + std::to_string(limit) + ", found '" +
+            text + "'";
     return false;
   }
   return true;

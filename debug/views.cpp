@@ -44,8 +44,8 @@ constexpr PortName PORT_NAMES[] = {
 };
 
 constexpr const char* VIDEO_REGISTER_NAMES[18] = {
-    "POINTER", "ADDRLO", "ADDRHI", "STATUS", "CM1",   "CM2",   "CM3",   "CM4",   "BAMT",
-    "BAMP",    "BAPA",   "BAGC0",  "BAGC1",  "BAGC2", "BAGC3", "BAMTF", "ACMP",  "ACMPXY"};
+    "POINTER", "ADDRLO", "ADDRHI", "STATUS", "CM1",   "CM2",   "CM3",   "CM4",  "BAMT",
+    "BAMP",    "BAPA",   "BAGC0",  "BAGC1",  "BAGC2", "BAGC3", "BAMTF", "ACMP", "ACMPXY"};
 
 // Operand addresses (">F812", not "%>12") as the symbols that name them.
 std::string with_symbols(const std::string& operands, const Symbols& symbols) {
@@ -55,13 +55,13 @@ std::string with_symbols(const std::string& operands, const Symbols& symbols) {
                          (i == 0 || operands[i - 1] != '%') && i + 5 <= operands.size();
     if (address) {
       const std::string digits = operands.substr(i + 1, 4);
-      const bool four = digits.find_first_not_of("0123456789ABCDEF") == std::string::npos &&
-                        (i + 5 == operands.size() ||
-                         !std::isxdigit(static_cast<unsigned char>(operands[i + 5])));
+      const bool four =
+          digits.find_first_not_of("0123456789ABCDEF") == std::string::npos &&
+          (i + 5 == operands.size() || !std::isxdigit(static_cast<unsigned char>(operands[i + 5])));
       if (four) {
         const uint32_t value = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
-        const std::string* name = value > 0xFF ? symbols.name_of(static_cast<uint16_t>(value))
-                                               : nullptr;
+        const std::string* name =
+            value > 0xFF ? symbols.name_of(static_cast<uint16_t>(value)) : nullptr;
         if (name != nullptr) {
           out += *name;
           i += 4;
@@ -83,13 +83,11 @@ std::string registers_line(const Machine& m) {
 }
 
 std::string flags_line(int32_t st) {
-  return format("C=%d N=%d Z=%d I=%d", (st >> 7) & 1, (st >> 6) & 1, (st >> 5) & 1,
-                (st >> 4) & 1);
+  return format("C=%d N=%d Z=%d I=%d", (st >> 7) & 1, (st >> 6) & 1, (st >> 5) & 1, (st >> 4) & 1);
 }
 
 std::vector<std::string> memory_rows(Machine& m, uint16_t first, int32_t length) {
-  return byte_rows(first, length,
-                   [&m](uint32_t a) { return peek(m, static_cast<uint16_t>(a)); });
+  return byte_rows(first, length, [&m](uint32_t a) { return peek(m, static_cast<uint16_t>(a)); });
 }
 
 std::vector<std::string> vram_rows(const Machine& m, uint16_t first, int32_t length) {
@@ -148,8 +146,8 @@ std::string disassembly_line(Machine& m, uint16_t address, const Symbols& symbol
 std::vector<std::string> port_lines(const Machine& m) {
   std::vector<std::string> lines;
   for (const PortName& p : PORT_NAMES) {
-    lines.push_back(format("P%-3d %-8s %02X  %s", p.port, p.name, m.peripheral.ports[p.port],
-                           p.what));
+    lines.push_back(
+        format("P%-3d %-8s %02X  %s", p.port, p.name, m.peripheral.ports[p.port], p.what));
   }
   return lines;
 }
@@ -177,12 +175,11 @@ std::vector<std::string> speech_lines(const Machine& m) {
              s.fifo_write_position, s.fifo_read_position,
              static_cast<long long>(s.fifo_bytes_written),
              static_cast<long long>(s.fifo_bytes_read)),
-      format("frame: energy=%d pitch=%d repeat=%d", s.frame_energy, s.frame_pitch,
-             s.repeat_flag),
+      format("frame: energy=%d pitch=%d repeat=%d", s.frame_energy, s.frame_pitch, s.repeat_flag),
       format("target: energy=%d pitch=%d", s.target_energy, s.target_pitch),
       format("k: %d %d %d %d %d %d %d %d %d %d", s.frame_k[0], s.frame_k[1], s.frame_k[2],
-             s.frame_k[3], s.frame_k[4], s.frame_k[5], s.frame_k[6], s.frame_k[7],
-             s.frame_k[8], s.frame_k[9]),
+             s.frame_k[3], s.frame_k[4], s.frame_k[5], s.frame_k[6], s.frame_k[7], s.frame_k[8],
+             s.frame_k[9]),
       format("status=%d free_buffers=%d", m.speech_stream.speech_status.load(),
              m.speech_stream.free_speech_buffers),
   };
@@ -191,11 +188,11 @@ std::vector<std::string> speech_lines(const Machine& m) {
 std::vector<std::string> link_lines(const Machine& m) {
   const Coprocessor& c = m.coprocessor;
   std::vector<std::string> lines = {
-      format("link_state=%d current_command=%d pending_data_bytes=%d speech_hold=%d",
-             c.link_state, c.current_command, c.pending_data_bytes, c.speech_hold),
+      format("link_state=%d current_command=%d pending_data_bytes=%d speech_hold=%d", c.link_state,
+             c.current_command, c.pending_data_bytes, c.speech_hold),
       format("P48=%02X portA=%02X portB=%02X last_key_code=%d idle_countdown=%d",
-             m.peripheral.ports[48], m.peripheral.ports[4], m.peripheral.ports[6],
-             c.last_key_code, c.idle_countdown),
+             m.peripheral.ports[48], m.peripheral.ports[4], m.peripheral.ports[6], c.last_key_code,
+             c.idle_countdown),
   };
   std::string queue = format("key queue (%d):", c.key_queue_length);
   for (int32_t i = 0; i < c.key_queue_length && i < 16; ++i) {

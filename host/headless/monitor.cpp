@@ -36,7 +36,8 @@ std::string lower(std::string text) {
 }
 
 constexpr const char* HELP[] = {
-    "break ADDR [if EXPR]          stop before the instruction at ADDR (EXPR: A|B|Rn|SP|ST|@ADDR OP VALUE)",
+    "break ADDR [if EXPR]          stop before the instruction at ADDR (EXPR: A|B|Rn|SP|ST|@ADDR "
+    "OP VALUE)",
     "watch read|write|access ADDR[-ADDR]   stop after an instruction that reads or writes there",
     "watchport read|write PORT     stop after an instruction that reads or writes the port",
     "catch interrupt [VECTOR]      stop when an interrupt is taken (any, or through VECTOR)",
@@ -196,9 +197,8 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
       }
     }
     if (last < first) return fail("the range " + w[2] + " ends before it starts");
-    const int32_t id =
-        debugger_.add_watch(static_cast<uint16_t>(first), static_cast<uint16_t>(last),
-                            kind != "write", kind != "read");
+    const int32_t id = debugger_.add_watch(
+        static_cast<uint16_t>(first), static_cast<uint16_t>(last), kind != "write", kind != "read");
     print("watchpoint " + std::to_string(id) + " " + kind + " " + hex(first, 4) +
           (last != first ? std::string("-").append(hex(last, 4)) : std::string()));
     return true;
@@ -227,7 +227,8 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
       print("catch " + std::to_string(debugger_.add_unimplemented_catch()) + " unimplemented");
       return true;
     }
-    if (what != "interrupt" || count > 3) return usage("catch interrupt [VECTOR] | catch unimplemented");
+    if (what != "interrupt" || count > 3)
+      return usage("catch interrupt [VECTOR] | catch unimplemented");
     int32_t vector = -1;
     if (count == 3) {
       if (!number(2, 0xFFFF, "a vector address", vector)) return fail(message);
@@ -337,7 +338,8 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
     if (!number(1, 127, "a register number", first)) return fail(message);
     last = first;
     if (count == 3 && !number(2, 127, "a register number", last)) return fail(message);
-    if (last < first) return fail("R" + std::to_string(last) + " comes before R" + std::to_string(first));
+    if (last < first)
+      return fail("R" + std::to_string(last) + " comes before R" + std::to_string(first));
     std::string row;
     for (int32_t r = first; r <= last; ++r) {
       row += (row.empty() ? "" : " ") + std::string("R") + std::to_string(r) + "=" +
@@ -361,14 +363,17 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
   if (name == "bank") {
     std::vector<debug::NamedBuffer> buffers = debug::named_buffers(m_);
     std::string names;
-    for (const debug::NamedBuffer& b : buffers) names += std::string(names.empty() ? "" : " ") + b.name;
-    if (count < 2 || count > 4) return usage(("bank NAME [OFFSET [LEN]] with NAME one of " + names).c_str());
+    for (const debug::NamedBuffer& b : buffers)
+      names += std::string(names.empty() ? "" : " ") + b.name;
+    if (count < 2 || count > 4)
+      return usage(("bank NAME [OFFSET [LEN]] with NAME one of " + names).c_str());
     for (const debug::NamedBuffer& b : buffers) {
       if (lower(w[1]) != b.name) continue;
       const int32_t size = static_cast<int32_t>(b.bytes.size());
       int32_t offset = 0;
       int32_t length = 64;
-      if (count >= 3 && !number(2, size - 1, "an offset in the image", offset)) return fail(message);
+      if (count >= 3 && !number(2, size - 1, "an offset in the image", offset))
+        return fail(message);
       if (count == 4 && !number(3, size - offset, "a length within the image", length)) {
         return fail(message);
       }
@@ -395,8 +400,8 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
   // The device views, each a list of lines.
   using View = std::vector<std::string> (*)(const Machine&);
   constexpr std::pair<const char*, View> VIEWS[] = {
-      {"ports", debug::port_lines},   {"video", debug::video_lines}, {"speech", debug::speech_lines},
-      {"link", debug::link_lines},    {"clock", debug::clock_lines},
+      {"ports", debug::port_lines}, {"video", debug::video_lines}, {"speech", debug::speech_lines},
+      {"link", debug::link_lines},  {"clock", debug::clock_lines},
   };
   for (const auto& [view_name, view] : VIEWS) {
     if (name != view_name) continue;
@@ -415,7 +420,7 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
                (target.size() > 1 && target[0] == 'r')) {
       int32_t reg = target == "a" ? 0 : 1;
       if (target[0] == 'r' && !debug::parse_in_range(target.substr(1), symbols_, 127,
-                                                      "a register number", reg, message)) {
+                                                     "a register number", reg, message)) {
         return fail(message);
       }
       if (!number(2, 255, "a byte", value)) return fail(message);
@@ -444,8 +449,8 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
     for (size_t i = 0; i < bytes.size(); ++i) {
       debug::poke(m_, static_cast<uint16_t>(address + i), bytes[i]);
     }
-    print_lines(debug::memory_rows(m_, static_cast<uint16_t>(address),
-                                   static_cast<int32_t>(bytes.size())));
+    print_lines(
+        debug::memory_rows(m_, static_cast<uint16_t>(address), static_cast<int32_t>(bytes.size())));
     return true;
   }
   if (name == "save") {

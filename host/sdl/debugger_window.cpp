@@ -7,9 +7,9 @@
 #include "debug/views.h"
 
 #ifdef VANTOR_IMGUI
-#include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
 #include <backends/imgui_impl_sdlrenderer.h>
+#include <imgui.h>
 #endif
 
 namespace vantor::desktop {
@@ -92,8 +92,8 @@ bool DebuggerWindow::toggle(std::string& message) {
     SDL_GetWindowSize(machine_window_, &w, nullptr);
     x += w + 8;  // beside the machine's window
   }
-  ui->window = SDL_CreateWindow("vantor debugger", x, y, WINDOW_WIDTH, WINDOW_HEIGHT,
-                                SDL_WINDOW_RESIZABLE);
+  ui->window =
+      SDL_CreateWindow("vantor debugger", x, y, WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_RESIZABLE);
   if (ui->window != nullptr) ui->renderer = SDL_CreateRenderer(ui->window, -1, 0);
   if (ui->renderer == nullptr) {
     message = std::string("the debugger window cannot be opened: ") + SDL_GetError();
@@ -115,15 +115,28 @@ bool DebuggerWindow::handle(const SDL_Event& event) {
   const uint32_t id = SDL_GetWindowID(ui_->window);
   uint32_t event_window = 0;
   switch (event.type) {
-    case SDL_WINDOWEVENT: event_window = event.window.windowID; break;
+    case SDL_WINDOWEVENT:
+      event_window = event.window.windowID;
+      break;
     case SDL_KEYDOWN:
-    case SDL_KEYUP: event_window = event.key.windowID; break;
-    case SDL_TEXTINPUT: event_window = event.text.windowID; break;
-    case SDL_MOUSEMOTION: event_window = event.motion.windowID; break;
+    case SDL_KEYUP:
+      event_window = event.key.windowID;
+      break;
+    case SDL_TEXTINPUT:
+      event_window = event.text.windowID;
+      break;
+    case SDL_MOUSEMOTION:
+      event_window = event.motion.windowID;
+      break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: event_window = event.button.windowID; break;
-    case SDL_MOUSEWHEEL: event_window = event.wheel.windowID; break;
-    default: return false;
+    case SDL_MOUSEBUTTONUP:
+      event_window = event.button.windowID;
+      break;
+    case SDL_MOUSEWHEEL:
+      event_window = event.wheel.windowID;
+      break;
+    default:
+      return false;
   }
   if (event_window != id) return false;
   if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -140,7 +153,9 @@ bool DebuggerWindow::handle(const SDL_Event& event) {
           debugger_.stop();
         }
         return true;
-      case SDL_SCANCODE_F7: debugger_.step(1); return true;
+      case SDL_SCANCODE_F7:
+        debugger_.step(1);
+        return true;
       case SDL_SCANCODE_F8:
         if (shift) {
           debugger_.finish();
@@ -148,7 +163,8 @@ bool DebuggerWindow::handle(const SDL_Event& event) {
           debugger_.next();
         }
         return true;
-      default: break;
+      default:
+        break;
     }
   }
   ImGui::SetCurrentContext(ui_->context);
@@ -169,9 +185,9 @@ void DebuggerWindow::update() {
   // machine's window (and for the desktop tests).
   char where[16];
   std::snprintf(where, sizeof where, " at %04X", m_.cpu.pc);
-  const std::string title = "vantor debugger - " +
-                            (stopped ? "stopped: " + debug::reason_text(debugger_.reason()) + where
-                                     : std::string("running"));
+  const std::string title =
+      "vantor debugger - " + (stopped ? "stopped: " + debug::reason_text(debugger_.reason()) + where
+                                      : std::string("running"));
   if (title != ui.title) {
     SDL_SetWindowTitle(ui.window, title.c_str());
     ui.title = title;
@@ -183,9 +199,9 @@ void DebuggerWindow::update() {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(viewport->Pos);
   ImGui::SetNextWindowSize(viewport->Size);
-  ImGui::Begin("debugger", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
-                   ImGuiWindowFlags_NoSavedSettings);
+  ImGui::Begin(
+      "debugger", nullptr,
+      ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
 
   // Run control.
   if (ImGui::Button(stopped ? "Run (F5)" : "Stop (F5)")) {
@@ -202,8 +218,8 @@ void DebuggerWindow::update() {
   ImGui::SameLine();
   if (ImGui::Button("Out (Shift+F8)")) debugger_.finish();
   ImGui::SameLine();
-  ImGui::Text("%s", stopped ? ("stopped: " + debug::reason_text(debugger_.reason())).c_str()
-                            : "running");
+  ImGui::Text("%s",
+              stopped ? ("stopped: " + debug::reason_text(debugger_.reason())).c_str() : "running");
 
   // Registers and flags.
   CpuState& cpu = m_.cpu;
@@ -229,7 +245,8 @@ void DebuggerWindow::update() {
     static constexpr const char* NAMES[8] = {"", "", "", "", "I", "Z", "N", "C"};
     bool set = (cpu.st >> bit) & 1;
     ImGui::SameLine();
-    if (ImGui::Checkbox(NAMES[bit], &set)) cpu.st = set ? cpu.st | (1 << bit) : cpu.st & ~(1 << bit);
+    if (ImGui::Checkbox(NAMES[bit], &set))
+      cpu.st = set ? cpu.st | (1 << bit) : cpu.st & ~(1 << bit);
   }
   if (ImGui::BeginTable("registers", 16, ImGuiTableFlags_SizingFixedFit)) {
     for (int r = 0; r < 128; ++r) {
@@ -238,7 +255,8 @@ void DebuggerWindow::update() {
       ImGui::SetNextItemWidth(24);
       ImGui::InputScalar("", ImGuiDataType_U8, &cpu.registers[r], nullptr, nullptr, "%02X",
                          ImGuiInputTextFlags_CharsHexadecimal);
-      if (ImGui::IsItemHovered()) ImGui::SetTooltip(r == 0 ? "A (R0)" : r == 1 ? "B (R1)" : "R%d", r);
+      if (ImGui::IsItemHovered())
+        ImGui::SetTooltip(r == 0 ? "A (R0)" : r == 1 ? "B (R1)" : "R%d", r);
       ImGui::PopID();
     }
     ImGui::EndTable();
@@ -284,8 +302,9 @@ void DebuggerWindow::update() {
       ImGui::SameLine();
       ImGui::SetNextItemWidth(80);
       ImGui::InputInt("address", &ui.memory_address, 16, 256, ImGuiInputTextFlags_CharsHexadecimal);
-      const int size = ui.memory_source < 2 ? 0x10000
-                                            : static_cast<int>(buffers[ui.memory_source - 2].bytes.size());
+      const int size = ui.memory_source < 2
+                           ? 0x10000
+                           : static_cast<int>(buffers[ui.memory_source - 2].bytes.size());
       ui.memory_address = std::clamp(ui.memory_address, 0, size - 1) & ~0xF;
       std::vector<std::string> rows;
       if (ui.memory_source == 0) {
@@ -340,7 +359,8 @@ void DebuggerWindow::update() {
       const char* kinds[] = {"read", "write", "access"};
       ImGui::Combo("##kind", &ui.watch_kind, kinds, 3);
       ImGui::SameLine();
-      if (ImGui::Button("Watch")) debugger_.add_watch(at, at, ui.watch_kind != 1, ui.watch_kind != 0);
+      if (ImGui::Button("Watch"))
+        debugger_.add_watch(at, at, ui.watch_kind != 1, ui.watch_kind != 0);
       ImGui::SetNextItemWidth(80);
       ImGui::InputInt("port", &ui.new_port, 0, 0);
       ImGui::SameLine();
@@ -408,8 +428,9 @@ DebuggerWindow::~DebuggerWindow() = default;
 bool DebuggerWindow::open() const { return false; }
 uint32_t DebuggerWindow::window_id() const { return 0; }
 bool DebuggerWindow::toggle(std::string& message) {
-  message = "the debugger window is not built in: this build was made without Dear ImGui "
-            "(libimgui-dev)";
+  message =
+      "the debugger window is not built in: this build was made without Dear ImGui "
+      "(libimgui-dev)";
   return false;
 }
 bool DebuggerWindow::handle(const SDL_Event&) { return false; }

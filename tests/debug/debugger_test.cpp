@@ -19,12 +19,12 @@ std::string program(const std::string& body) {
 }
 
 TEST(DebuggerTest, BreakpointStopsBeforeItsInstruction) {
-  DebugRig rig(program(
-      "START   MOV %>11,A\n"
-      "        MOV %>22,B\n"
-      "HERE    MOV %>33,A\n"
-      "        MOV %>44,B\n"
-      "HALT    JMP HALT\n"));
+  DebugRig rig(
+      program("START   MOV %>11,A\n"
+              "        MOV %>22,B\n"
+              "HERE    MOV %>33,A\n"
+              "        MOV %>44,B\n"
+              "HALT    JMP HALT\n"));
   const int32_t id = rig.debugger.add_breakpoint(rig.at("HERE"));
   ASSERT_TRUE(rig.run_to_stop());
   EXPECT_EQ(rig.debugger.reason().kind, StopKind::breakpoint);
@@ -121,10 +121,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, WatchTest, ::testing::ValuesIn(WATCH_CASES),
 
 TEST(DebuggerTest, PortReadWatchIgnoresTheWriteAndTheFetch) {
   // The port number >2E is also an operand byte the fetch reads.
-  DebugRig rig(program(
-      "START   MOV %>5A,A\n"
-      "        MOVP A,P46\n"
-      "HALT    JMP HALT\n"));
+  DebugRig rig(
+      program("START   MOV %>5A,A\n"
+              "        MOVP A,P46\n"
+              "HALT    JMP HALT\n"));
   rig.debugger.add_port_watch(46, true, false);
   rig.debugger.step(20);
   ASSERT_TRUE(rig.run_to_stop());
@@ -161,9 +161,9 @@ TEST(DebuggerTest, StepOverCallStopsAtABreakpointInside) {
 // Timer 1 runs out again and again and raises INT2, whose handler counts
 // in R10.
 const char* const TIMER_PROGRAM =
-    "START   MOVP %>04,P0\n"   // INT2 enabled
-    "        MOVP %>20,P2\n"   // reload
-    "        MOVP %>80,P3\n"   // start, prescale 1
+    "START   MOVP %>04,P0\n"  // INT2 enabled
+    "        MOVP %>20,P2\n"  // reload
+    "        MOVP %>80,P3\n"  // start, prescale 1
     "        EINT\n"
     "LOOP    JMP LOOP\n"
     "INT2    INC R10\n"
@@ -213,17 +213,16 @@ void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.condition; }
 class ConditionalBreakpointTest : public ::testing::TestWithParam<ConditionCase> {};
 
 TEST_P(ConditionalBreakpointTest, StopsAtTheRightIteration) {
-  DebugRig rig(program(
-      "START   CLR A\n"
-      "        MOV %>10,R5\n"
-      "LOOP    INC A\n"
-      "        DEC R5\n"
-      "CHECK   NOP\n"
-      "        JMP LOOP\n"));
+  DebugRig rig(
+      program("START   CLR A\n"
+              "        MOV %>10,R5\n"
+              "LOOP    INC A\n"
+              "        DEC R5\n"
+              "CHECK   NOP\n"
+              "        JMP LOOP\n"));
   debug::Condition condition;
   std::string error;
-  ASSERT_TRUE(debug::parse_condition(GetParam().condition, rig.symbols, condition, error))
-      << error;
+  ASSERT_TRUE(debug::parse_condition(GetParam().condition, rig.symbols, condition, error)) << error;
   rig.debugger.add_breakpoint(rig.at("CHECK"), condition);
   ASSERT_TRUE(rig.run_to_stop());
   EXPECT_EQ(rig.debugger.reason().kind, StopKind::breakpoint);
@@ -242,12 +241,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConditionalBreakpointTest,
                          });
 
 TEST(DebuggerTest, PointsSurviveASaveAndLoadOfTheMachine) {
-  DebugRig rig(program(
-      "START   CLR A\n"
-      "LOOP    INC A\n"
-      "        STA @>C000\n"
-      "CHECK   NOP\n"
-      "        JMP LOOP\n"));
+  DebugRig rig(
+      program("START   CLR A\n"
+              "LOOP    INC A\n"
+              "        STA @>C000\n"
+              "CHECK   NOP\n"
+              "        JMP LOOP\n"));
   rig.debugger.add_breakpoint(rig.at("CHECK"));
   const int32_t watch = rig.debugger.add_watch(0xC000, 0xC000, false, true);
   ASSERT_TRUE(rig.run_to_stop());
@@ -275,11 +274,11 @@ TEST(DebuggerTest, PointsSurviveASaveAndLoadOfTheMachine) {
 }
 
 TEST(DebuggerTest, UnimplementedOpcodeAndUntil) {
-  DebugRig rig(program(
-      "START   NOP\n"
-      "MID     NOP\n"
-      "BAD     BYTE >02\n"   // no instruction
-      "HALT    JMP HALT\n"));
+  DebugRig rig(
+      program("START   NOP\n"
+              "MID     NOP\n"
+              "BAD     BYTE >02\n"  // no instruction
+              "HALT    JMP HALT\n"));
   rig.debugger.stop();
   rig.debugger.until(rig.at("MID"));
   ASSERT_TRUE(rig.run_to_stop());
@@ -294,10 +293,10 @@ TEST(DebuggerTest, UnimplementedOpcodeAndUntil) {
 }
 
 TEST(DebuggerTest, UntilWhereItStandsRunsOnceRoundTheLoop) {
-  DebugRig rig(program(
-      "START   CLR A\n"
-      "LOOP    INC A\n"
-      "        JMP LOOP\n"));
+  DebugRig rig(
+      program("START   CLR A\n"
+              "LOOP    INC A\n"
+              "        JMP LOOP\n"));
   rig.debugger.stop();
   for (const uint8_t a : {0, 1, 2}) {
     rig.debugger.until(rig.at("LOOP"));
@@ -309,9 +308,9 @@ TEST(DebuggerTest, UntilWhereItStandsRunsOnceRoundTheLoop) {
 }
 
 TEST(DebuggerTest, StoppedRunsNothingAndOwesNoTime) {
-  DebugRig rig(program(
-      "START   INC R10\n"
-      "        JMP START\n"));
+  DebugRig rig(
+      program("START   INC R10\n"
+              "        JMP START\n"));
   rig.debugger.stop();
   const uint16_t pc = rig.m.cpu.pc;
   const int32_t scanline_cycles = rig.m.clock.scanline_cycles;

@@ -1,8 +1,9 @@
 // The debugger's texts: the registers line, memory rows, the disassembly
 // with symbols, and the symbol file.
+#include "debug/views.h"
+
 #include <gtest/gtest.h>
 
-#include "debug/views.h"
 #include "tests/debug/debug_rig.h"
 
 namespace vantor::test {
@@ -60,9 +61,9 @@ TEST(ViewsTest, SymbolFileLinesAndNumbers) {
     int32_t value;
   };
   const Case cases[] = {
-      {">1F", true, 31},  {"0x1f", true, 31}, {"31", true, 31},     {"START", true, 0xF800},
-      {"start", true, 0xF800}, {"LINK", true, 48}, {"COUNT", true, 5}, {"NEG", true, -3},
-      {"1F", false, 0},   {"", false, 0},     {"NOSUCH", false, 0},
+      {">1F", true, 31},       {"0x1f", true, 31}, {"31", true, 31},     {"START", true, 0xF800},
+      {"start", true, 0xF800}, {"LINK", true, 48}, {"COUNT", true, 5},   {"NEG", true, -3},
+      {"1F", false, 0},        {"", false, 0},     {"NOSUCH", false, 0},
   };
   for (const Case& c : cases) {
     int32_t value = 0;
