@@ -327,17 +327,23 @@ async function main() {
     check(!(await page.evaluate(`document.getElementById('typing').checked`)), 'F4 turns the typing mode off');
 
     // The mouse: with the left button held the pointer draws in the bitmap
-    // area where the picture shows it, as the same moves through
-    // vantor-headless do.  Home first clears what the earlier click drew.
+    // area where the picture shows it.  The machine joins the places it
+    // finds the pointer at with lines, and when it looks depends on timing,
+    // so the check is on the places the pointer rests at: drawn there on
+    // the page, as vantor-headless draws for the same moves, and nothing
+    // drawn outside the path's rectangle.  Home first clears what the
+    // earlier click drew.
     await page.key('Home', 'Home', 36);
     await sleep(300);
     const path672 = [[200, 240], [250, 248], [300, 256], [350, 264]];  // in the 672 x 540 picture
     const dragScript = path.join(work, 'drag.txt');
     fs.writeFileSync(dragScript, `100 mouse ${path672[0].join(' ')}\n101 button 1 down\n` +
-      path672.slice(1).map(([x, y], i) => `${102 + 2 * i} mouse ${x} ${y}\n`).join('') +
-      `${102 + 2 * path672.length} button 1 up\n`);
+      path672.slice(1).map(([x, y], i) => `${102 + 4 * i} mouse ${x} ${y}\n`).join('') +
+      `${102 + 4 * path672.length} button 1 up\n`);
+    const undragged = headlessRun('undragged', 120, null).frame;
     const dragged = headlessRun('drag', 120, dragScript).frame;
-    const picture = await pictureBox(page);
+    const beforeDrag = await pictureShot(page, 'before-drag.png');
+    const picture = beforeDrag.box;
     const at = ([x, y]) => [picture.x + (x + 0.5) * picture.width / 672, picture.y + (y + 0.5) * picture.height / 540];
     await page.mouseMove(...at(path672[0]), false);
     await sleep(150);
@@ -349,27 +355,34 @@ async function main() {
     }
     await page.mouseButton(...at(path672[path672.length - 1]), false);
     await sleep(300);
-    const drawnRgb = (await pictureShot(page, 'drawn.png')).rgb;
-    // The drawn (not black) pixels inside the bitmap area's frame, in the
-    // machine's lines (the page draws each line twice).
-    const drawnPixels = (rgb, lineStep) => {
+    const afterDrag = await pictureShot(page, 'after-drag.png');
+    // The pixels of the machine's lines 111-146 (the bitmap area) that
+    // differ between two pictures; the page draws each line twice.
+    const changed = (before, after, lineStep) => {
       const found = [];
-      for (let y = 113; y < 143; ++y) {
-        for (let x = 22; x < 648; ++x) {
+      for (let y = 111; y < 147; ++y) {
+        for (let x = 0; x < 672; ++x) {
           const i = ((y * lineStep + (lineStep - 1)) * 672 + x) * 3;
-          if (rgb[i] + rgb[i + 1] + rgb[i + 2] > 0) found.push([x, y]);
+          if (before[i] !== after[i] || before[i + 1] !== after[i + 1] || before[i + 2] !== after[i + 2]) {
+            found.push([x, y]);
+          }
         }
       }
       return found;
     };
+    // A resting place in machine pixels: x as in the picture, y halved.
+    const rests = path672.map(([x, y]) => [x, Math.floor(y / 2)]);
     const near = (point, others) => others.some(([x, y]) => Math.abs(x - point[0]) <= 2 && Math.abs(y - point[1]) <= 1);
-    const onPage = drawnPixels(drawnRgb, 2);
-    const inHeadless = drawnPixels(dragged, 1);
-    const stray = onPage.filter((point) => !near(point, inHeadless));
-    const lost = inHeadless.filter((point) => !near(point, onPage));
-    check(inHeadless.length > 0 && onPage.length > 0 && stray.length === 0 && lost.length === 0,
-          `the mouse draws where the picture shows it, as in vantor-headless (${onPage.length} pixels)`,
-          `page ${JSON.stringify(onPage)}\nvantor-headless ${JSON.stringify(inHeadless)}`);
+    const inside = ([x, y]) => x >= rests[0][0] - 2 && x <= rests[rests.length - 1][0] + 2 &&
+                               y >= rests[0][1] - 1 && y <= rests[rests.length - 1][1] + 1;
+    const onPage = changed(beforeDrag.rgb, afterDrag.rgb, 2);
+    const inHeadless = changed(undragged, dragged, 1);
+    const missed = (drawn) => rests.filter((rest) => !near(rest, drawn));
+    check(missed(inHeadless).length === 0 && inHeadless.every(inside),
+          'vantor-headless draws at the pointer\'s resting places and within their rectangle');
+    check(onPage.length > 0 && missed(onPage).length === 0 && onPage.every(inside),
+          `the mouse draws where the picture shows it (${onPage.length} pixels)`,
+          `not drawn at ${JSON.stringify(missed(onPage))}; drawn ${JSON.stringify(onPage)}`);
 
     // A dropped machine-state image loads: paused, the state downloaded is the one dropped.
     const image = path.join(work, 'typed.snapshot');
