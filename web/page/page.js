@@ -345,8 +345,11 @@ async function runPage(machine, players) {
 
   window.addEventListener('keydown', (event) => {
     if (document.getElementById('message').open) return;
-    // With Alt held a key belongs to the page, never to the machine.
-    if (event.altKey) {
+    // With Alt held a key belongs to the page, never to the machine; in the
+    // typing mode AltGr (which some systems report as Control+Alt) types
+    // the layout's third character.
+    const altGraph = typingBox.checked && event.getModifierState('AltGraph');
+    if (event.altKey && !altGraph) {
       if (event.code === 'Enter' || event.code === 'NumpadEnter') {
         toggleFullscreen();
         event.preventDefault();
@@ -362,7 +365,7 @@ async function runPage(machine, players) {
     if (key !== VK_PAUSE && key !== VK_ESCAPE && typedBy(key)) {
       // One character (a single code point) is typed, repeats too, as text
       // input does; Control and Meta combinations stay the browser's.
-      if (event.ctrlKey || event.metaKey) return;
+      if ((event.ctrlKey && !altGraph) || event.metaKey) return;
       if ([...event.key].length === 1) {
         machine.ccall('vantor_type_text', null, ['string'], [event.key]);
         event.preventDefault();
