@@ -6,6 +6,9 @@
 //   vantor_tick()                refills every speaker buffer handed back.
 //   vantor_audio_played(s)       stream s's oldest queued buffer has played.
 //   vantor_key / _mouse / _button / _picture_size   input.
+//   vantor_type_text(text)       the typing mode: types UTF-8 text as the
+//                                machine key presses that give it.
+//   vantor_typing_keeps_key(vk)  whether a key stays a key in that mode.
 //   vantor_toggle_pause / _restart                  Pause and Esc.
 //   vantor_message_closed()      the page's message dialog was closed.
 //   vantor_load_file(path)       runs a cartridge or machine-state image.
@@ -23,6 +26,7 @@
 #include "coprocessor/keyboard.h"
 #include "core/run_loop.h"
 #include "firmware/builtin_data.h"
+#include "host/sdl/typing.h"
 #include "host/headless/start_up.h"
 #include "machine/models.h"
 #include "machine/rom_files.h"
@@ -105,6 +109,14 @@ EMSCRIPTEN_KEEPALIVE void vantor_audio_played(int32_t stream) {
 
 EMSCRIPTEN_KEEPALIVE void vantor_key(int32_t virtual_key, int32_t down) {
   host_key_event(page->machine, virtual_key, down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void vantor_type_text(const char* text) {
+  desktop::type_text(page->machine, text);
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t vantor_typing_keeps_key(int32_t virtual_key) {
+  return desktop::typing_keeps_key(virtual_key) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void vantor_mouse(int32_t x, int32_t y) {

@@ -168,6 +168,30 @@ class Page {
       });
     }
   }
+
+  // A character typed on a layout: the key event carries the character the
+  // layout gives (with its text), whatever the key's position.  Modifiers 8
+  // holds Shift.
+  async typeCharacter(code, character, modifiers = 0) {
+    await this.send('Input.dispatchKeyEvent', {
+      type: 'keyDown', code, key: character, text: character, unmodifiedText: character, modifiers,
+    });
+    await this.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key: character, modifiers });
+  }
+
+  // The pointer moved to x, y, with the left button held when held is true.
+  async mouseMove(x, y, held) {
+    await this.send('Input.dispatchMouseEvent', {
+      type: 'mouseMoved', x, y, button: held ? 'left' : 'none', buttons: held ? 1 : 0,
+    });
+  }
+
+  async mouseButton(x, y, down) {
+    await this.send('Input.dispatchMouseEvent', {
+      type: down ? 'mousePressed' : 'mouseReleased', x, y, button: 'left', buttons: down ? 1 : 0,
+      clickCount: 1,
+    });
+  }
 }
 
 module.exports = { Browser, findChromium };

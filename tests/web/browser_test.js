@@ -106,6 +106,25 @@ function colours(rgb, width, x0, y0, x1, y1) {
   return found;
 }
 
+// Where the picture is on the page.
+function pictureBox(page) {
+  return page.evaluate(`(() => { const r = document.getElementById('picture').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height }; })()`);
+}
+
+// The picture as the page shows it, as 672 x 540 RGB pixels, and its box.
+async function pictureShot(page, name) {
+  const box = await pictureBox(page);
+  const shot = path.join(work, name);
+  const { data } = await page.send('Page.captureScreenshot', {
+    format: 'png', clip: { ...box, scale: 672 / box.width },
+  });
+  fs.writeFileSync(shot, Buffer.from(data, 'base64'));
+  const rgb = execFileSync('convert', [shot, '-resize', '672x540!', '-filter', 'point',
+                                       '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
+  return { box, rgb };
+}
+
 // Drops a file on the picture, as a file manager would.
 function dropFile(page, name, bytes) {
   return page.evaluate(`(() => {
@@ -184,15 +203,7 @@ async function main() {
     await page.goto(`${url}index.html`);
     await page.waitFor('!!window.vantorPage', 30000, 'the page to start');
     await sleep(3000);
-    const shot = path.join(work, 'page.png');
-    const box = await page.evaluate(`(() => { const r = document.getElementById('picture').getBoundingClientRect();
-      return { x: r.x, y: r.y, width: r.width, height: r.height }; })()`);
-    const { data } = await page.send('Page.captureScreenshot', {
-      format: 'png', clip: { ...box, scale: 672 / box.width },
-    });
-    fs.writeFileSync(shot, Buffer.from(data, 'base64'));
-    const pageRgb = execFileSync('convert', [shot, '-resize', '672x540!', '-filter', 'point',
-                                             '-depth', '8', 'rgb:-'], { maxBuffer: 1 << 24 });
+    const { box, rgb: pageRgb } = await pictureShot(page, 'page.png');
     // The title's colours, from vantor-headless's frame (lines 18-42, drawn twice on the page).
     const title = colours(headlessRun('title', 150, null).frame, 672, 200, 18, 472, 42);
     const shown = colours(pageRgb, 672, 200, 36, 472, 84);
@@ -228,8 +239,7 @@ async function main() {
     await page.send('Emulation.setDeviceMetricsOverride',
                     { width: 1300, height: 620, deviceScaleFactor: 1, mobile: false });
     await sleep(300);
-    const sized = await page.evaluate(`(() => { const r = document.getElementById('picture').getBoundingClientRect();
-      return { width: r.width, height: r.height }; })()`);
+    const sized = await pictureBox(page);
     check(sized.height > 400 && Math.abs(sized.width - sized.height * 672 / 540) <= 2,
           `resized, the picture keeps 672:540 (${sized.width} x ${sized.height})`);
     await page.send('Emulation.clearDeviceMetricsOverride');
@@ -290,6 +300,89 @@ async function main() {
     const digit = speechSamples.typing - speechSamples.demo;
     check(digit > 0 && spoken === digit, `the worklet plays the spoken digit (${spoken} speech samples)`,
           `vantor-headless's digit has ${digit}`);
+
+    // The typing mode (F4): the characters a layout types become the
+    // machine key presses that give them.  The keys are where a QWERTY
+    // layout has them, so by position ? and ! would be other characters.
+    await page.key('F4', 'F4', 115);
+    check(await page.evaluate(`document.getElementById('typing').checked`), 'F4 turns the typing mode on');
+    const typed = 'hi, you. ok? a-b=c!';
+    const qwerty = { ' ': ['Space'], ',': ['Comma'], '.': ['Period'], '?': ['Slash', 8],
+                     '-': ['Minus'], '=': ['Equal'], '!': ['Digit1', 8] };
+    for (const character of typed) {
+      const [code, modifiers] = qwerty[character] || ['Key' + character.toUpperCase()];
+      if (modifiers) await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', code: 'ShiftLeft', key: 'Shift', modifiers });
+      await page.typeCharacter(code, character, modifiers);
+      if (modifiers) await page.send('Input.dispatchKeyEvent', { type: 'keyUp', code: 'ShiftLeft', key: 'Shift' });
+      await sleep(100);
+    }
+    await page.key('Enter', 'Enter', 13);  // Return stays a key
+    const lineEnd = 'AB2\r\n'.length + typed.length + 2;
+    await page.waitFor(`window.vantorPage.printer().length >= ${lineEnd}`, 10000, 'the typed line');
+    const typedOut = await downloadFrom(page, 'printer', 'vantor-printer.txt', downloads);
+    check(typedOut.toString('latin1') === `AB2\r\n${typed}\r\n`,
+          'in the typing mode typed characters reach the downloaded printer output as typed',
+          JSON.stringify(typedOut.toString('latin1')));
+    await page.key('F4', 'F4', 115);
+    check(!(await page.evaluate(`document.getElementById('typing').checked`)), 'F4 turns the typing mode off');
+
+    // The mouse: with the left button held the pointer draws in the bitmap
+    // area where the picture shows it.  The machine joins the places it
+    // finds the pointer at with lines, and when it looks depends on timing,
+    // so the check is on the places the pointer rests at: drawn there on
+    // the page, as vantor-headless draws for the same moves, and nothing
+    // drawn outside the path's rectangle.  Home first clears what the
+    // earlier click drew.
+    await page.key('Home', 'Home', 36);
+    await sleep(300);
+    const path672 = [[200, 240], [250, 248], [300, 256], [350, 264]];  // in the 672 x 540 picture
+    const dragScript = path.join(work, 'drag.txt');
+    fs.writeFileSync(dragScript, `100 mouse ${path672[0].join(' ')}\n101 button 1 down\n` +
+      path672.slice(1).map(([x, y], i) => `${102 + 4 * i} mouse ${x} ${y}\n`).join('') +
+      `${102 + 4 * path672.length} button 1 up\n`);
+    const undragged = headlessRun('undragged', 120, null).frame;
+    const dragged = headlessRun('drag', 120, dragScript).frame;
+    const beforeDrag = await pictureShot(page, 'before-drag.png');
+    const picture = beforeDrag.box;
+    const at = ([x, y]) => [picture.x + (x + 0.5) * picture.width / 672, picture.y + (y + 0.5) * picture.height / 540];
+    await page.mouseMove(...at(path672[0]), false);
+    await sleep(150);
+    await page.mouseButton(...at(path672[0]), true);
+    await sleep(150);
+    for (const point of path672.slice(1)) {
+      await page.mouseMove(...at(point), true);
+      await sleep(150);
+    }
+    await page.mouseButton(...at(path672[path672.length - 1]), false);
+    await sleep(300);
+    const afterDrag = await pictureShot(page, 'after-drag.png');
+    // The pixels of the machine's lines 111-146 (the bitmap area) that
+    // differ between two pictures; the page draws each line twice.
+    const changed = (before, after, lineStep) => {
+      const found = [];
+      for (let y = 111; y < 147; ++y) {
+        for (let x = 0; x < 672; ++x) {
+          const i = ((y * lineStep + (lineStep - 1)) * 672 + x) * 3;
+          if (before[i] !== after[i] || before[i + 1] !== after[i + 1] || before[i + 2] !== after[i + 2]) {
+            found.push([x, y]);
+          }
+        }
+      }
+      return found;
+    };
+    // A resting place in machine pixels: x as in the picture, y halved.
+    const rests = path672.map(([x, y]) => [x, Math.floor(y / 2)]);
+    const near = (point, others) => others.some(([x, y]) => Math.abs(x - point[0]) <= 2 && Math.abs(y - point[1]) <= 1);
+    const inside = ([x, y]) => x >= rests[0][0] - 2 && x <= rests[rests.length - 1][0] + 2 &&
+                               y >= rests[0][1] - 1 && y <= rests[rests.length - 1][1] + 1;
+    const onPage = changed(beforeDrag.rgb, afterDrag.rgb, 2);
+    const inHeadless = changed(undragged, dragged, 1);
+    const missed = (drawn) => rests.filter((rest) => !near(rest, drawn));
+    check(missed(inHeadless).length === 0 && inHeadless.every(inside),
+          'vantor-headless draws at the pointer\'s resting places and within their rectangle');
+    check(onPage.length > 0 && missed(onPage).length === 0 && onPage.every(inside),
+          `the mouse draws where the picture shows it (${onPage.length} pixels)`,
+          `not drawn at ${JSON.stringify(missed(onPage))}; drawn ${JSON.stringify(onPage)}`);
 
     // A dropped machine-state image loads: paused, the state downloaded is the one dropped.
     const image = path.join(work, 'typed.snapshot');

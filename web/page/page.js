@@ -337,17 +337,41 @@ async function runPage(machine, players) {
   document.getElementById('restart').onclick = () => machine._vantor_restart();
   document.getElementById('fullscreen').onclick = toggleFullscreen;
 
+  // The typing mode (F4 or the check box): a typed character, on whatever
+  // layout, becomes the machine key presses that give it, as on the desktop.
+  const typingBox = document.getElementById('typing');
+  const typedBy = (key) => typingBox.checked && !machine._vantor_typing_keeps_key(key);
+  typingBox.onchange = () => typingBox.blur();  // keys go on to the machine
+
   window.addEventListener('keydown', (event) => {
     if (document.getElementById('message').open) return;
-    // With Alt held a key belongs to the page, never to the machine.
-    if (event.altKey) {
+    // With Alt held a key belongs to the page, never to the machine; in the
+    // typing mode AltGr (which some systems report as Control+Alt) types
+    // the layout's third character.
+    const altGraph = typingBox.checked && event.getModifierState('AltGraph');
+    if (event.altKey && !altGraph) {
       if (event.code === 'Enter' || event.code === 'NumpadEnter') {
         toggleFullscreen();
         event.preventDefault();
       }
       return;
     }
+    if (event.code === 'F4') {
+      if (!event.repeat) typingBox.checked = !typingBox.checked;
+      event.preventDefault();
+      return;
+    }
     const key = virtualKeyFor(event);
+    if (key !== VK_PAUSE && key !== VK_ESCAPE && typedBy(key)) {
+      // One character (a single code point) is typed, repeats too, as text
+      // input does; Control and Meta combinations stay the browser's.
+      if ((event.ctrlKey && !altGraph) || event.metaKey) return;
+      if ([...event.key].length === 1) {
+        machine.ccall('vantor_type_text', null, ['string'], [event.key]);
+        event.preventDefault();
+      }
+      return;
+    }
     if (key === 0) return;
     event.preventDefault();
     if (key === VK_PAUSE) togglePause();
@@ -358,6 +382,7 @@ async function runPage(machine, players) {
     // A key let go with Alt held stays down until let go again without Alt.
     if (event.altKey) return;
     const key = virtualKeyFor(event);
+    if (typedBy(key)) return;
     if (key !== 0 && key !== VK_PAUSE && key !== VK_ESCAPE) {
       machine._vantor_key(key, 0);
       event.preventDefault();
