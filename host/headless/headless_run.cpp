@@ -172,7 +172,8 @@ int run_headless(const HeadlessOptions& options) {
   }
   std::vector<uint8_t> image;
   if (!options.snapshot.empty()) {
-    if (!read_snapshot_file(options.snapshot, image, error)) {
+    if (!read_snapshot_file(options.snapshot, image, error) ||
+        !check_machine_state(image, options.snapshot, error)) {
       report(error);
       return EXIT_INPUT;
     }
