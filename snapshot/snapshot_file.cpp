@@ -68,9 +68,14 @@ bool read_snapshot_file(const std::string& path, std::vector<uint8_t>& bytes, st
     return false;
   }
   // One byte more than the largest image is enough to tell an oversized
-  // file; nothing beyond it is read.
-  std::vector<uint8_t> data(SNAPSHOT_SIZE + 1);
-  const size_t length = std::fread(data.data(), 1, data.size(), file);
+  // file; nothing beyond it is read.  A cartridge-sized first read keeps
+  // the common small file from a 236 KB buffer.
+  std::vector<uint8_t> data(CARTRIDGE_MAX_SIZE + 1);
+  size_t length = std::fread(data.data(), 1, data.size(), file);
+  if (length == data.size()) {
+    data.resize(SNAPSHOT_SIZE + 1);
+    length += std::fread(data.data() + length, 1, data.size() - length, file);
+  }
   const bool failed = std::ferror(file) != 0;
   const int read_errno = errno;
   std::fclose(file);
