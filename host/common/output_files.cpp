@@ -1,6 +1,7 @@
 #include "host/common/output_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,6 +49,24 @@ void on_signal(int number) {
 }
 
 std::string reason(int error_number) { return std::strerror(error_number); }
+
+// Holds off SIGINT, SIGTERM and SIGHUP while it lives, so a temporary is
+// never made without its name being where the handler looks.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, number);
+    ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_;
+};
 
 // Follows symbolic links from path to the name they end at (which need not
 // exist yet).  Sets looped when the chain does not end.
@@ -112,6 +131,7 @@ std::string OutputFiles::reserve(const std::string& path, std::string& error) {
   }
 
   std::string name = final_path + ".XXXXXX.partial";
+  const SignalsHeld held;
   const int fd = ::mkstemps(name.data(), static_cast<int>(std::strlen(".partial")));
   if (fd < 0) {
     error = "cannot write '" + path + "': " + reason(errno);

@@ -10,9 +10,11 @@ namespace {
 
 constexpr size_t SHOWN_CHARACTERS = 60;
 
-void append_escaped(std::string& out, char c) {
+void append_escaped(std::string& out, char c, bool escape_backslash = true) {
   const auto byte = static_cast<unsigned char>(c);
-  if (c == '\n') {
+  if (c == '\\' && !escape_backslash) {
+    out += c;
+  } else if (c == '\n') {
     out += "\\n";
   } else if (c == '\t') {
     out += "\\t";
@@ -98,6 +100,9 @@ std::string shown_token(std::string_view text) {
 }
 
 std::string shown_message(std::string_view text) {
+  // A token already shown by shown_token keeps its escapes, and its quotes
+  // and ellipsis fit in the margin.
+  constexpr size_t LONGEST_RUN = SHOWN_CHARACTERS + 8;
   std::string out;
   size_t run = 0;
   bool cut = false;
@@ -109,12 +114,12 @@ std::string shown_message(std::string_view text) {
       continue;
     }
     if (cut) continue;
-    if (++run > SHOWN_CHARACTERS) {
+    if (++run > LONGEST_RUN) {
       out += "...";
       cut = true;
       continue;
     }
-    append_escaped(out, c);
+    append_escaped(out, c, false);
   }
   return out;
 }

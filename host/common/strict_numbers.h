@@ -36,7 +36,8 @@ std::string real_number_error(std::string_view text, double low, double high);
 std::string shown_token(std::string_view text);
 
 // A whole message made safe the same way: control characters escaped and
-// every run of more than 60 characters without a space cut.
+// every run of more than 68 characters without a space cut (a token
+// shown_token has already made safe passes unchanged, quotes included).
 std::string shown_message(std::string_view text);
 
 }  // namespace vantor

@@ -229,6 +229,12 @@ int run_headless(const HeadlessOptions& options) {
     std::printf("emulated %.3f s, wall clock %.3f s, ratio %.1f\n", emulated, wall.count(),
                 wall.count() > 0 ? emulated / wall.count() : 0.0);
   }
+  if (m.printer.bytes_lost > 0) {
+    // Reported on stderr when the first byte was lost; the run itself went on.
+    report("the machine printed " + std::to_string(m.printer.bytes_lost) +
+           " bytes the printer file did not take");
+    return EXIT_INPUT;
+  }
   return 0;
 }
 
