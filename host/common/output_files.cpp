@@ -192,6 +192,8 @@ std::string repeated_output(const std::vector<std::string>& paths) {
               0, 0};
     struct stat status {};
     if (::stat(path.c_str(), &status) == 0) {
+      // A device or a FIFO is written in place: /dev/null may take several.
+      if (!S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) continue;
       here.exists = true;
       here.device = status.st_dev;
       here.inode = status.st_ino;

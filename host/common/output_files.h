@@ -54,7 +54,9 @@ class OutputFiles {
 
 // The first path of `paths` that names the same file as an earlier one
 // (the same text, or the same existing file through another name or a
-// link), or an empty string.  Empty paths are not outputs and are skipped.
+// link), or an empty string.  Empty paths are not outputs and are skipped;
+// so are devices and FIFOs, written in place (two outputs to /dev/null are
+// fine).
 std::string repeated_output(const std::vector<std::string>& paths);
 
 // Writes each (path, contents) pair through one OutputFiles: all or

@@ -20,7 +20,8 @@ struct WavSource {
 // error (naming the file and the reason) when the file cannot be used.
 bool read_wav_8k(const std::string& path, WavSource& source, std::string& error);
 
-// Writes 8-bit unsigned mono samples as a WAV file.
+// Writes 8-bit unsigned mono samples as a WAV file, exactly at path (a name
+// OutputFiles::reserve gave: the caller removes it if this fails).
 bool write_wav_u8(const std::string& path, const std::vector<unsigned char>& samples, int sample_rate,
                   std::string& error);
 
