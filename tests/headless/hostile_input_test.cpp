@@ -37,9 +37,21 @@ void put_word(std::vector<uint8_t>& image, size_t offset, int32_t value) {
   std::memcpy(image.data() + offset, &value, 4);
 }
 
+std::string joined(const std::vector<std::string>& args) {
+  std::string command;
+  for (const std::string& arg : args) command += " " + arg;
+  return command;
+}
+
 class HostileInput : public ::testing::Test {
  protected:
   ScratchDirectory dir;
+  // The program on a small cartridge image, with these further arguments.
+  ProgramResult run_on_cartridge(const std::vector<std::string>& more) const {
+    std::vector<std::string> args = {"--snapshot", "cart.bin"};
+    args.insert(args.end(), more.begin(), more.end());
+    return run_headless_program(dir, args);
+  }
   void SetUp() override {
     dir.write("cart.bin", std::vector<uint8_t>(100, 0));
     dir.write("keep.png", "old picture");
@@ -74,12 +86,8 @@ TEST_F(HostileInput, NumbersAndSizesOutOfRangeOrMalformedAreCommandLineErrors) {
   };
   const std::vector<std::string> before = dir.list();
   for (const Case& c : cases) {
-    std::string command;
-    for (const std::string& arg : c.args) command += " " + arg;
-    SCOPED_TRACE(command);
-    std::vector<std::string> args = {"--snapshot", "cart.bin"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    const ProgramResult result = run_headless_program(dir, args);
+    SCOPED_TRACE(joined(c.args));
+    const ProgramResult result = run_on_cartridge(c.args);
     EXPECT_EQ(result.exit_code, USAGE);
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << "control characters escaped";
@@ -110,12 +118,8 @@ TEST_F(HostileInput, OutputsAreWrittenAllOrNothing) {
   };
   const std::vector<std::string> before = dir.list();
   for (const Case& c : cases) {
-    std::string command;
-    for (const std::string& arg : c.outputs) command += " " + arg;
-    SCOPED_TRACE(command);
-    std::vector<std::string> args = {"--snapshot", "cart.bin"};
-    args.insert(args.end(), c.outputs.begin(), c.outputs.end());
-    const ProgramResult result = run_headless_program(dir, args);
+    SCOPED_TRACE(joined(c.outputs));
+    const ProgramResult result = run_on_cartridge(c.outputs);
     EXPECT_EQ(result.exit_code, c.exit_code);
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     EXPECT_EQ(dir.list(), before);

@@ -17,6 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One run of either program: its arguments, and the exit status and a piece
+// of the message expected.
+struct ArgumentCase {
+  bool disassembler;
+  std::vector<std::string> arguments;
+  int status;
+  std::string message;
+};
+
 class CommandLine : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -147,13 +156,7 @@ TEST_F(CommandLine, EachErrorNamesFileLineAndColumnAndWritesNoOutput) {
 TEST_F(CommandLine, BadArgumentsAreNamedWithWhatWasExpected) {
   write("p.asm", "        NOP\n");
   write("big.bin", std::string(3, '\0'));
-  struct Case {
-    bool disassembler;
-    std::vector<std::string> arguments;
-    int status;
-    std::string message;
-  };
-  const Case cases[] = {
+  const ArgumentCase cases[] = {
       {false, {path("p.asm"), "-o", path("p.bin"), "--fill", "300"}, 2,
        "tms7asm: --fill: expected a number from 0 to 255 (decimal, 0x.. or >..), found '300'"},
       {false, {path("p.asm"), "--image", "0xF800:" + path("p.bin")}, 2, "tms7asm: --image: expected ORIGIN:SIZE:FILE"},
@@ -163,7 +166,7 @@ TEST_F(CommandLine, BadArgumentsAreNamedWithWhatWasExpected) {
       {true, {path("none.bin")}, 1, "tms7dis: " + path("none.bin") + ": cannot open the file"},
       {true, {path("big.bin"), "--origin", "0xFFFE"}, 1, "3 bytes from origin >FFFE run past the end of memory"},
   };
-  for (const Case& c : cases) {
+  for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(c.disassembler ? dis_run(c.arguments) : asm_run(c.arguments), c.status);
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
@@ -176,13 +179,7 @@ TEST_F(CommandLine, HostileCommandLinesAndOutputsGiveStatusMessageAndLeaveFilesA
   write("p.bin", "old image");
   fs::create_directory(path("adir"));
   const std::string long_token(200, 'x');
-  struct Case {
-    bool disassembler;
-    std::vector<std::string> arguments;
-    int status;
-    std::string message;
-  };
-  const Case cases[] = {
+  const ArgumentCase cases[] = {
       {false, {path("p.asm"), "--bogus"}, 2, "tms7asm: The following argument was not expected: --bogus"},
       {false, {}, 2, "tms7asm: source is required"},
       {true, {"--bogus", path("p.bin")}, 2, "tms7dis: The following argument was not expected: --bogus"},
@@ -196,7 +193,7 @@ TEST_F(CommandLine, HostileCommandLinesAndOutputsGiveStatusMessageAndLeaveFilesA
        "tms7asm: '" + path("adir/../p.bin") + "' is named for two outputs"},
       {true, {path("p.bin"), "-o", path("adir")}, 1, "tms7dis: cannot write '" + path("adir") + "': Is a directory"},
   };
-  for (const Case& c : cases) {
+  for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(c.disassembler ? dis_run(c.arguments) : asm_run(c.arguments), c.status);
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
