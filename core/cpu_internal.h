@@ -184,7 +184,6 @@ struct BusOperands {
   const uint8_t* unused;
   uint8_t next(Machine& m) { return fetch_byte(m); }
   uint16_t word(Machine& m) { return fetch_word(m); }
-  uint8_t next_after_bus_access(Machine& m) { return fetch_byte(m); }
 };
 
 // WindowOperands: the whole instruction lies in the fetch window, so its
@@ -198,13 +197,6 @@ struct WindowOperands {
     const uint16_t value = static_cast<uint16_t>(p[0] << 8 | p[1]);
     p += 2;
     return value;
-  }
-  // The last byte of the instruction, after a bus access that may have
-  // switched banks and so closed the window: then it is read through the
-  // new memory map, from the address it would have been fetched from.
-  uint8_t next_after_bus_access(Machine& m) {
-    if (m.cpu.fetch.current.size != 0) return *p++;
-    return fetch_through_bus(m, static_cast<uint16_t>(m.cpu.pc - 1));
   }
 };
 

@@ -1,6 +1,7 @@
 // Instruction handlers: each fetches its operands in the order of its
 // operand form, hands their locations to a shared operation routine and,
-// for the jumping instructions, reads the offset byte last.  Each returns
+// for the jumping instructions, reads the offset byte last: every operand
+// byte is fetched before the operation's own bus accesses.  Each returns
 // the instruction's cycles (base, plus the extra of a taken jump), or minus
 // the opcode for an unimplemented one.  The templates are instantiated once
 // per operation and form, for each of the two operand sources (In is
@@ -65,6 +66,9 @@ template <class In, TwoOperandOp op, Operands form, bool relative>
     s = read_byte(m, static_cast<uint16_t>(PORT_BASE + in.next(m)));
     dst = &reg_b(cpu);
   }
+  // The offset is read after the operation, which is safe only because no
+  // jumping form reaches a port: MOVP Pn,A and Pn,B do not jump.
+  static_assert(!relative || (form != Operands::port_a && form != Operands::port_b));
   const bool taken = op(cpu, s, *dst);
   if constexpr (relative) return jump_relative(m, d, in.next(m), taken);
   return d.cycles;
@@ -90,13 +94,16 @@ template <class In, TwoOperandOp op, Operands form, PortAccess access, bool rela
     s = in.next(m);
   }
   const uint16_t address = static_cast<uint16_t>(PORT_BASE + in.next(m));
+  // Every operand byte, the jump offset included, is fetched before the
+  // port is reached: a read of P56 or P57 switches banks, and the offset
+  // still comes from the bank the instruction was fetched from.
+  uint8_t offset = 0;
+  if constexpr (relative) offset = in.next(m);
   uint8_t v = 0;
   if constexpr (access != PortAccess::write) v = read_byte(m, address);
   const bool taken = op(cpu, s, v);
   if constexpr (access != PortAccess::read) write_byte(m, address, v);
-  // The port read may have switched banks (P56 and P57 clear on a read):
-  // the offset byte is then read through the new memory map.
-  if constexpr (relative) return jump_relative(m, d, in.next_after_bus_access(m), taken);
+  if constexpr (relative) return jump_relative(m, d, offset, taken);
   return d.cycles;
 }
 

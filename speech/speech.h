@@ -5,7 +5,9 @@
 // every data byte of its commands 9 and 10 to speech_write_byte, calls
 // speech_reset for commands 1, 8 and 9, and calls speech_poll on idle ticks,
 // which pushes SPEECH_LOW (259) when the synthesizer wants 8 more bytes and
-// SPEECH_DONE (260) once every queued buffer has played.  The device calls
+// SPEECH_DONE (260) once every queued buffer has played.  With all 500
+// buffers queued, the synthesizer waits for one to come back before it
+// decodes another frame or asks for more.  The device calls
 // speech_buffer_done on its own thread; it shares only free_speech_buffers
 // and speech_status, changed under speech_lock.
 #pragma once
@@ -25,6 +27,10 @@ void open_speech_stream(Machine& m);
 // A failing device call is reported in a message box, and the buffer is
 // used again by the next call.
 void next_speech_buffer(Machine& m);
+
+// Within this module: the synthesis of speech_write_byte, carried on by
+// speech_poll after it waited for the device to hand a buffer back.
+void continue_speech_synthesis(Machine& m);
 
 // The device's completion callback; instance is the machine's SpeechStream.
 void speech_buffer_done(void* device, int32_t message, void* instance,

@@ -1,5 +1,7 @@
 // Speech data from the co-processor: store it, and synthesize as far as the
 // data allows, asking for more when the decoder gets near the end of it.
+#include <mutex>
+
 #include "speech/speech.h"
 #include "speech/speech_synth.h"
 
@@ -13,7 +15,36 @@ constexpr int64_t DECODE_MARGIN = 8;
 constexpr int64_t PRIMING_BYTES = 8;
 constexpr int64_t FIRST_SYNTHESIS_BYTES = 24;
 
+bool speech_buffer_free(Machine& m) {
+  std::lock_guard<std::mutex> lock(m.speech_stream.speech_lock);
+  return m.speech_stream.free_speech_buffers > 0;
+}
+
+// Frames while at least 8 unread bytes remain, then the request for more;
+// the first frame whatever the margin when `frame_due`.  Once every buffer
+// is queued, a frame would have nowhere to go and would be lost: the
+// synthesizer then waits, its data kept in the FIFO and the request not
+// yet made, until the device has handed a buffer back.
+void synthesize_ahead(Machine& m, bool frame_due) {
+  SpeechSynth& synth = m.speech;
+  for (;;) {
+    synth.waiting_for_buffer = !speech_buffer_free(m);
+    if (synth.waiting_for_buffer) return;
+    if (!frame_due && synth.fifo_bytes_written - DECODE_MARGIN < synth.fifo_bytes_read) {
+      std::lock_guard<std::mutex> lock(m.speech_stream.speech_lock);
+      m.speech_stream.speech_status = 1;  // the co-processor will ask the CPU for more
+      return;
+    }
+    frame_due = false;
+    decode_frame(synth);
+    next_speech_buffer(m);
+    if (synth.target_energy == STOP_ENERGY) return;  // the utterance is complete
+  }
+}
+
 }  // namespace
+
+void continue_speech_synthesis(Machine& m) { synthesize_ahead(m, false); }
 
 void speech_write_byte(Machine& m, uint8_t byte) {
   SpeechSynth& synth = m.speech;
@@ -31,15 +62,7 @@ void speech_write_byte(Machine& m, uint8_t byte) {
     return;
   }
 
-  for (;;) {
-    decode_frame(synth);
-    next_speech_buffer(m);
-    if (synth.target_energy == STOP_ENERGY) return;  // the utterance is complete
-    if (synth.fifo_bytes_written - DECODE_MARGIN >= synth.fifo_bytes_read) continue;
-    std::lock_guard<std::mutex> lock(m.speech_stream.speech_lock);
-    m.speech_stream.speech_status = 1;  // the co-processor will ask the CPU for more
-    return;
-  }
+  synthesize_ahead(m, true);
 }
 
 }  // namespace vantor

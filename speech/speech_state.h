@@ -34,6 +34,9 @@ struct SpeechSynth {
   // 8-byte margin stay right however long an utterance runs.
   int64_t fifo_bytes_written = 0;
   int64_t fifo_bytes_read = 0;
+  // Set when a frame, or the request for more data, found every one of the
+  // device's buffers still queued; speech_poll carries on once one is back.
+  bool waiting_for_buffer = false;
 };
 
 struct SpeechStream {

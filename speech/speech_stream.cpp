@@ -102,6 +102,7 @@ void speech_buffer_done(void* device, int32_t message, void* instance,
 }
 
 void speech_poll(Machine& m) {
+  if (m.speech.waiting_for_buffer) continue_speech_synthesis(m);
   // A status the device's thread sets just after this look is seen at the
   // next idle tick, as if it had come a moment later.
   if (m.speech_stream.speech_status.load() == 0) return;
@@ -136,6 +137,7 @@ void speech_reset(Machine& m) {
   synth.fifo_bytes_written = 0;
   synth.current_byte = 0;
   synth.bit_position = 0;
+  synth.waiting_for_buffer = false;
   {
     std::lock_guard<std::mutex> lock(stream.speech_lock);
     stream.free_speech_buffers = SPEECH_BUFFERS;

@@ -2,6 +2,7 @@
 // and the messages the co-processor sends on.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "tests/speech/speech_test_support.h"
@@ -180,6 +181,55 @@ TEST_F(SpeechStreamTest, AFullRingDropsTheFrameAtUnprepare) {
   next_speech_buffer(*m);
   EXPECT_EQ(m->speech_stream.next_buffer_index, 1);
   EXPECT_EQ(host->messages.size(), 1u);
+}
+
+// Fed faster than it plays, with nothing played meanwhile, the synthesizer
+// fills all 500 buffers and then waits: it neither loses a frame nor asks
+// for more until a buffer has come back, and the poll after that carries
+// on.  Every frame plays, in the order of a run whose ring never fills.
+TEST_F(SpeechStreamTest, AFullRingMakesTheSynthesizerWaitForABuffer) {
+  const Utterance utterance = make_utterance(800);
+  std::srand(1);  // the unvoiced frames' noise, the same for both runs
+  ASSERT_TRUE(speak(*m, utterance.bytes, [&] { play_all_but_one(); }).reached_stop);
+  const std::vector<uint8_t> reference = device->played;
+  ASSERT_EQ(reference.size(), 800u * SPEECH_BUFFER_SAMPLES);
+
+  open();
+  std::srand(1);
+  size_t sent = 0;
+  auto send = [&](size_t n) {
+    for (size_t i = 0; i < n; ++i, ++sent) {
+      speech_write_byte(*m, sent < utterance.bytes.size() ? utterance.bytes[sent] : 0);
+    }
+  };
+  // Whether speech_poll pushed SPEECH_LOW; the queue is emptied again.
+  auto asked = [&] {
+    const bool pushed = m->coprocessor.key_queue_length > 0;
+    if (pushed) {
+      EXPECT_EQ(key_queue_pop(*m), SPEECH_LOW);
+    }
+    m->coprocessor.key_queue_length = 0;
+    return pushed;
+  };
+  int32_t waits = 0;
+  speech_reset(*m);
+  send(24);
+  for (;;) {
+    speech_poll(*m);
+    if (m->speech.target_energy == STOP_ENERGY) break;
+    if (asked()) {
+      send(8);
+      continue;
+    }
+    ASSERT_TRUE(m->speech.waiting_for_buffer) << "stalled after " << sent << " bytes";
+    ASSERT_EQ(device->queued(), size_t(SPEECH_BUFFERS));
+    EXPECT_EQ(speech_status(*m), 0);
+    device->complete_one();
+    ++waits;
+  }
+  EXPECT_EQ(waits, 800 - SPEECH_BUFFERS);  // one buffer back for each frame past 500
+  EXPECT_TRUE(host->messages.empty());
+  EXPECT_TRUE(device->played == reference);
 }
 
 TEST_F(SpeechStreamTest, DeviceThatFailsToOpenShowsOneMessagePerBuffer) {
