@@ -56,7 +56,7 @@ TEST(RoundTrip, CodesOfSteadyFramesComeBackWithinOneStep) {
     settings.gain = 1.0;  // the recording is at the machine's own level
     settings.analysis.noise_rms = source_rounding_rms(sample_bits);
     settings.coder.repeat_tolerance = -1.0;  // every frame with its own k
-    const Encoding e = encode(source, settings);
+    const Encoding e = encode(source, source, settings);
     ASSERT_GT(e.codes.size(), static_cast<size_t>(LAST_STEADY));
 
     const bool voiced = c.original.pitch != 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "tools/lpc-encode/synth_model.h"
 
@@ -21,8 +22,8 @@ constexpr double LOUDNESS_SECONDS = 0.010;
 // Never more than 20 dB: the top of the band holds little but noise there.
 constexpr double MOST_GAIN = 10.0;
 
-std::vector<double> low_pass(const std::vector<double>& x, int rate, double edge_hz) {
-  const int half = std::max(1, static_cast<int>(FILTER_HALF_SECONDS * rate));
+// A windowed-sinc low-pass of 2 * half + 1 taps.
+std::vector<double> low_pass_taps(int rate, double edge_hz, int half) {
   const double cutoff = edge_hz / rate;  // cycles per sample
   std::vector<double> taps(2 * half + 1);
   double sum = 0.0;
@@ -34,60 +35,107 @@ std::vector<double> low_pass(const std::vector<double>& x, int rate, double edge
     sum += taps[i + half];
   }
   for (double& tap : taps) tap /= sum;
-  const int n = static_cast<int>(x.size());
-  std::vector<double> y(n, 0.0);
-  for (int i = 0; i < n; ++i) {
-    double acc = 0.0;
-    for (int j = std::max(0, i - half); j <= std::min(n - 1, i + half); ++j) acc += taps[j - i + half] * x[j];
-    y[i] = acc;
-  }
-  return y;
+  return taps;
 }
 
-std::vector<double> difference(const std::vector<double>& a, const std::vector<double>& b) {
-  std::vector<double> d(a.size());
-  for (size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
-  return d;
-}
+int filter_half(int rate) { return std::max(1, static_cast<int>(FILTER_HALF_SECONDS * rate)); }
 
-// Mean of the squares over a centred window of 2 * half + 1 samples.
-std::vector<double> loudness(const std::vector<double>& x, int half) {
-  const int n = static_cast<int>(x.size());
-  std::vector<double> running(n + 1, 0.0);
-  for (int i = 0; i < n; ++i) running[i + 1] = running[i] + x[i] * x[i];
-  std::vector<double> mean(n);
-  for (int i = 0; i < n; ++i) {
-    const int a = std::max(0, i - half), b = std::min(n, i + half + 1);
-    mean[i] = (running[b] - running[a]) / (b - a);
-  }
-  return mean;
+double fold_gain(double above_power, double top_power) {
+  return top_power > 0.0 ? std::min(MOST_GAIN, std::sqrt(1.0 + above_power / top_power)) : 1.0;
 }
 
 }  // namespace
 
-std::vector<float> fold_hiss(const WavSource& source) {
-  std::vector<float> out = source.samples;
-  if (source.rate <= 2 * BAND_EDGE_HZ || source.native.empty()) return out;
+void HissMeter::begin(int rate) {
+  active_ = rate > 2 * BAND_EDGE_HZ;
+  if (!active_) return;
+  step_ = static_cast<double>(rate) / ANALYSIS_RATE;
+  filter_half_ = filter_half(rate);
+  loudness_half_ = static_cast<int>(LOUDNESS_SECONDS * rate / 2);
+  edge_taps_ = low_pass_taps(rate, BAND_EDGE_HZ, filter_half_);
+  from_taps_ = low_pass_taps(rate, RAISED_FROM_HZ, filter_half_);
+}
 
-  // At the file's rate: the power above 4 kHz, and that of 2.5-4 kHz.
-  const std::vector<double> native(source.native.begin(), source.native.end());
-  const std::vector<double> below_edge = low_pass(native, source.rate, BAND_EDGE_HZ);
-  const std::vector<double> above = difference(native, below_edge);
-  const std::vector<double> top = difference(below_edge, low_pass(native, source.rate, RAISED_FROM_HZ));
-  const int half = static_cast<int>(LOUDNESS_SECONDS * source.rate / 2);
-  const std::vector<double> above_power = loudness(above, half);
-  const std::vector<double> top_power = loudness(top, half);
+void HissMeter::take(const float* samples, size_t count) {
+  if (!active_) return;
+  x_.insert(x_.end(), samples, samples + count);
+  taken_ += static_cast<int64_t>(count);
+  advance(false);
+}
 
-  // At 8 kHz: the top of the band raised until it carries the power of
-  // both, the rest left as it is.
-  const std::vector<double> samples(source.samples.begin(), source.samples.end());
-  const std::vector<double> raised = difference(samples, low_pass(samples, ANALYSIS_RATE, RAISED_FROM_HZ));
-  const double step = static_cast<double>(source.rate) / ANALYSIS_RATE;
-  for (size_t n = 0; n < out.size(); ++n) {
-    const size_t i = std::min(native.size() - 1, static_cast<size_t>(n * step));
-    const double gain =
-        top_power[i] > 0.0 ? std::min(MOST_GAIN, std::sqrt(1.0 + above_power[i] / top_power[i])) : 1.0;
-    out[n] = static_cast<float>(samples[n] + (gain - 1.0) * raised[n]);
+void HissMeter::finish() {
+  if (active_) advance(true);
+}
+
+// Filters every sample whose taps are all read (all of them at the end,
+// zero taken past the last), then measures the loudness of every sample
+// whose window is filtered, and keeps the gain at each sample an 8 kHz
+// sample falls on.
+void HissMeter::advance(bool final) {
+  const int64_t filter_to = final ? taken_ : taken_ - filter_half_;
+  for (; filtered_ < filter_to; ++filtered_) {
+    // The taps are symmetric: each pair of samples as far before as after
+    // takes one product a filter.
+    auto at = [&](int64_t k) { return k < 0 || k >= taken_ ? 0.0 : x_[k - x_base_]; };
+    const double centre = x_[filtered_ - x_base_];
+    double edge = edge_taps_[filter_half_] * centre, from = from_taps_[filter_half_] * centre;
+    for (int t = 1; t <= filter_half_; ++t) {
+      const double pair = at(filtered_ - t) + at(filtered_ + t);
+      edge += edge_taps_[filter_half_ + t] * pair;
+      from += from_taps_[filter_half_ + t] * pair;
+    }
+    const double above = x_[filtered_ - x_base_] - edge, top = edge - from;
+    above_.push_back(above * above);
+    top_.push_back(top * top);
+  }
+  const int64_t measure_to = final ? filtered_ : filtered_ - loudness_half_;
+  for (; measured_ < measure_to; ++measured_) {
+    const int64_t from = std::max<int64_t>(0, measured_ - loudness_half_);
+    const int64_t to = std::min<int64_t>(filtered_, measured_ + loudness_half_ + 1);
+    for (; sum_to_ < to; ++sum_to_) {
+      above_sum_ += above_[sum_to_ - band_base_];
+      top_sum_ += top_[sum_to_ - band_base_];
+    }
+    for (; sum_from_ < from; ++sum_from_) {
+      above_sum_ -= above_[sum_from_ - band_base_];
+      top_sum_ -= top_[sum_from_ - band_base_];
+    }
+    const double g = fold_gain(std::max(0.0, above_sum_) / (to - from), std::max(0.0, top_sum_) / (to - from));
+    while (static_cast<int64_t>(next_output_ * step_) == measured_) {
+      gains_.push_back(static_cast<float>(g));
+      ++next_output_;
+    }
+    last_gain_ = g;
+  }
+  // What no later step needs any more.
+  const int64_t x_keep = std::max<int64_t>(x_base_, filtered_ - filter_half_);
+  x_.erase(x_.begin(), x_.begin() + (x_keep - x_base_));
+  x_base_ = x_keep;
+  const int64_t band_keep = std::max<int64_t>(band_base_, sum_from_);
+  above_.erase(above_.begin(), above_.begin() + (band_keep - band_base_));
+  top_.erase(top_.begin(), top_.begin() + (band_keep - band_base_));
+  band_base_ = band_keep;
+}
+
+double HissMeter::gain(size_t n) const {
+  if (!active_) return 1.0;
+  return n < gains_.size() ? gains_[n] : last_gain_;
+}
+
+std::vector<float> fold_hiss(const std::vector<float>& samples, const HissMeter& meter) {
+  std::vector<float> out = samples;
+  // The top of the 8 kHz band raised until it carries the power of the
+  // whole band above 2.5 kHz, the rest left as it is.  The low-pass is
+  // taken sample by sample where a sample is raised, zero outside.
+  const int half = filter_half(ANALYSIS_RATE);
+  const std::vector<double> taps = low_pass_taps(ANALYSIS_RATE, RAISED_FROM_HZ, half);
+  const long n = static_cast<long>(samples.size());
+  for (long i = 0; i < n; ++i) {
+    const double g = meter.gain(static_cast<size_t>(i));
+    if (g == 1.0) continue;
+    double below = 0.0;
+    for (long j = std::max(0L, i - half); j <= std::min(n - 1, i + half); ++j) below += taps[j - i + half] * samples[j];
+    out[i] = static_cast<float>(samples[i] + (g - 1.0) * (samples[i] - below));
   }
   return out;
 }

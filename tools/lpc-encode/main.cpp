@@ -15,9 +15,8 @@
 #include "host/common/output_files.h"
 #include "tools/lpc-encode/assembler_output.h"
 #include "tools/lpc-encode/encoder.h"
-#include "tools/lpc-encode/hiss_folding.h"
 #include "tools/lpc-encode/lpc_analysis.h"
-#include "tools/lpc-encode/wav_input.h"
+#include "tools/lpc-encode/source_pieces.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ void print_frames(const vantor::lpc::Encoding& e) {
   std::printf("frame   time  kind    rms  energy pitch  k1-k10                          dB\n");
   for (size_t f = 0; f < e.codes.size(); ++f) {
     const size_t source_frame = f + e.first_frame;
-    const FrameAnalysis& a = e.frames[source_frame];
+    const FrameSummary& a = e.frames[source_frame];
     const FrameCodes& c = e.codes[f];
     char kind[16];
     std::snprintf(kind, sizeof kind, "%s", a.silent ? "-" : a.voiced ? "V" : "U");
@@ -148,15 +147,19 @@ int main(int argc, char** argv) {
   settings.analysis.min_period = static_cast<int>(ANALYSIS_RATE / max_hz);
   settings.analysis.max_period = std::min(159, static_cast<int>(ANALYSIS_RATE / min_hz));
 
-  WavSource wav;
+  WavFileSource source;
   std::string error;
-  if (!read_wav_8k(input, wav, error)) {
+  Encoding e;
+  settings.keep_rendering = !render_path.empty();
+  if (!source.open(input, !keep_band, error)) {
     std::cerr << "lpc-encode: " << error << "\n";
     return 1;
   }
-  settings.analysis.noise_rms = noise >= 0.0 ? noise : source_rounding_rms(wav.sample_bits);
-  const std::vector<float> source = keep_band ? wav.samples : fold_hiss(wav);
-  const Encoding e = encode(source, settings);
+  settings.analysis.noise_rms = noise >= 0.0 ? noise : source_rounding_rms(source.sample_bits());
+  if (!encode(source, settings, e, error)) {
+    std::cerr << "lpc-encode: " << error << "\n";
+    return 1;
+  }
   const std::vector<uint8_t>& bytes = e.bytes;
 
   std::vector<std::pair<std::string, std::string>> files;
@@ -175,6 +178,8 @@ int main(int argc, char** argv) {
         "log-spectral distance: %.2f dB (voiced %.2f dB over %d frames, unvoiced %.2f dB over %d frames)\n",
         e.distance.all_db, e.distance.voiced_db, e.distance.voiced_frames, e.distance.unvoiced_db,
         e.distance.unvoiced_frames);
+    std::printf("distance from the recording: %.2f dB over %d frames\n", e.recording_distance.mean_db,
+                e.recording_distance.frames);
   }
   return 0;
 }

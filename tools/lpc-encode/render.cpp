@@ -1,7 +1,5 @@
 #include "tools/lpc-encode/render.h"
 
-#include <memory>
-
 #include "speech/speech_synth.h"
 
 namespace vantor::lpc {
@@ -22,20 +20,30 @@ void fill_fifo(SpeechSynth& synth, const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+SpeechRenderer::SpeechRenderer(const std::vector<uint8_t>& bytes, int speech_volume)
+    : bytes_(bytes), speech_volume_(speech_volume), synth_(std::make_unique<SpeechSynth>()) {
+  fill_fifo(*synth_, bytes_);
+  decode_frame(*synth_);  // primes the targets with the first frame
+}
+
+SpeechRenderer::~SpeechRenderer() = default;
+
+bool SpeechRenderer::next(uint8_t* buffer) {
+  if (over_) return false;
+  fill_fifo(*synth_, bytes_);
+  decode_frame(*synth_);
+  synthesize_buffer(*synth_, speech_volume_, buffer);
+  // The utterance is complete at the stop frame, or without one once the
+  // decoder has gone past the data.
+  over_ = synth_->target_energy == STOP_ENERGY || synth_->fifo_bytes_read > static_cast<int64_t>(bytes_.size());
+  return true;
+}
+
 std::vector<uint8_t> render_speech(const std::vector<uint8_t>& bytes, int speech_volume) {
-  auto synth = std::make_unique<SpeechSynth>();
+  SpeechRenderer renderer(bytes, speech_volume);
   std::vector<uint8_t> samples;
-  fill_fifo(*synth, bytes);
-  decode_frame(*synth);  // primes the targets with the first frame
-  for (;;) {
-    fill_fifo(*synth, bytes);
-    decode_frame(*synth);
-    samples.resize(samples.size() + SPEECH_BUFFER_SAMPLES);
-    synthesize_buffer(*synth, speech_volume, samples.data() + samples.size() - SPEECH_BUFFER_SAMPLES);
-    if (synth->target_energy == STOP_ENERGY) break;  // the utterance is complete
-    // Without a stop frame: once the decoder has gone past the data.
-    if (synth->fifo_bytes_read > static_cast<int64_t>(bytes.size())) break;
-  }
+  uint8_t buffer[SPEECH_BUFFER_SAMPLES];
+  while (renderer.next(buffer)) samples.insert(samples.end(), buffer, buffer + SPEECH_BUFFER_SAMPLES);
   return samples;
 }
 

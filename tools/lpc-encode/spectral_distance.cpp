@@ -20,29 +20,23 @@ double envelope_distance(const std::vector<double>& a, const std::vector<double>
   return std::sqrt(sum / a.size());
 }
 
-Distance spectral_distance(const std::vector<float>& source, const std::vector<float>& rendered,
-                           const std::vector<FrameAnalysis>& analysis, int first_frame) {
-  Distance d;
-  d.frame_db.assign(analysis.size(), -1.0);
-  double voiced_sum = 0.0, unvoiced_sum = 0.0;
-  for (int f = first_frame; f < static_cast<int>(analysis.size()); ++f) {
-    if (analysis[f].silent) continue;
-    const double lsd = envelope_distance(frame_envelope(source, f * FRAME_SAMPLES),
-                                         frame_envelope(rendered, (f - first_frame) * FRAME_SAMPLES));
-    d.frame_db[f] = lsd;
-    if (analysis[f].voiced) {
-      voiced_sum += lsd;
-      ++d.voiced_frames;
-    } else {
-      unvoiced_sum += lsd;
-      ++d.unvoiced_frames;
-    }
+void Distance::add(int f, bool voiced, double db) {
+  if (static_cast<int>(frame_db.size()) <= f) frame_db.resize(f + 1, -1.0);
+  frame_db[f] = db;
+  if (voiced) {
+    voiced_sum_ += db;
+    ++voiced_frames;
+  } else {
+    unvoiced_sum_ += db;
+    ++unvoiced_frames;
   }
-  if (d.voiced_frames) d.voiced_db = voiced_sum / d.voiced_frames;
-  if (d.unvoiced_frames) d.unvoiced_db = unvoiced_sum / d.unvoiced_frames;
-  const int all = d.voiced_frames + d.unvoiced_frames;
-  if (all) d.all_db = (voiced_sum + unvoiced_sum) / all;
-  return d;
+}
+
+void Distance::finish() {
+  if (voiced_frames) voiced_db = voiced_sum_ / voiced_frames;
+  if (unvoiced_frames) unvoiced_db = unvoiced_sum_ / unvoiced_frames;
+  const int all = voiced_frames + unvoiced_frames;
+  if (all) all_db = (voiced_sum_ + unvoiced_sum_) / all;
 }
 
 }  // namespace vantor::lpc

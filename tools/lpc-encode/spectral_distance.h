@@ -15,6 +15,14 @@ struct Distance {
   int voiced_frames = 0;
   int unvoiced_frames = 0;
   std::vector<double> frame_db;  // by frame of the analysis; negative where silent
+
+  // Counts frame f of the analysis (not silent), of the given voicing, at
+  // `db`; then the means.
+  void add(int f, bool voiced, double db);
+  void finish();
+
+ private:
+  double voiced_sum_ = 0.0, unvoiced_sum_ = 0.0;
 };
 
 // The smoothed envelope (dB) of the frame centred on sample `centre`.
@@ -22,11 +30,5 @@ std::vector<double> frame_envelope(const std::vector<float>& signal, int centre)
 
 // RMS difference in dB of two envelopes.
 double envelope_distance(const std::vector<double>& a, const std::vector<double>& b);
-
-// Mean distance over the frames of `analysis` (silent ones skipped), each
-// frame's envelopes taken around its own centre in both signals.  Frame f
-// of the rendering is frame f + first_frame of the source and the analysis.
-Distance spectral_distance(const std::vector<float>& source, const std::vector<float>& rendered,
-                           const std::vector<FrameAnalysis>& analysis, int first_frame = 0);
 
 }  // namespace vantor::lpc

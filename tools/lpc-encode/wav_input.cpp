@@ -3,7 +3,10 @@
 #include <samplerate.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -40,9 +43,17 @@ int sample_width(int subtype) {
   }
 }
 
+// Frames read at a time.
+constexpr sf_count_t BLOCK_FRAMES = 16384;
+
 }  // namespace
 
-bool read_wav_8k(const std::string& path, WavSource& source, std::string& error) {
+WavReader::~WavReader() {
+  if (file_ != nullptr) sf_close(file_);
+}
+
+bool WavReader::open(const std::string& path, std::string& error) {
+  path_ = path;
   std::FILE* probe = std::fopen(path.c_str(), "rb");
   if (probe == nullptr) {
     error = path + ": cannot open the file (" + std::strerror(errno) + ")";
@@ -55,69 +66,123 @@ bool read_wav_8k(const std::string& path, WavSource& source, std::string& error)
     return false;
   }
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) {
+  file_ = sf_open(path.c_str(), SFM_READ, &info);
+  if (file_ == nullptr) {
     error = path + ": not a WAV file (" + sf_strerror(nullptr) + ")";
     return false;
   }
   const int major = info.format & SF_FORMAT_TYPEMASK;
   const int subtype = info.format & SF_FORMAT_SUBMASK;
   if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64) {
-    sf_close(file);
     error = path + ": not a WAV file, found " + format_name(major);
     return false;
   }
   if (sample_width(subtype) == 0 && subtype != SF_FORMAT_FLOAT && subtype != SF_FORMAT_DOUBLE) {
-    sf_close(file);
     error = path + ": unsupported WAV encoding " + format_name(subtype) +
             ", expected 8, 16, 24 or 32-bit PCM or floating point";
     return false;
   }
-  source.sample_bits = sample_width(subtype);
-  source.rate = info.samplerate;
-  if (info.frames <= 0 || info.channels <= 0) {
-    sf_close(file);
+  sample_bits_ = sample_width(subtype);
+  rate_ = info.samplerate;
+  channels_ = info.channels;
+  frames_ = info.frames;
+  // Checked before anything is sized by the rate.
+  if (rate_ < LOWEST_RATE || rate_ > HIGHEST_RATE) {
+    error = path + ": unsupported sample rate " + std::to_string(rate_) + " Hz, expected " +
+            std::to_string(LOWEST_RATE) + " to " + std::to_string(HIGHEST_RATE) + " Hz";
+    return false;
+  }
+  if (frames_ <= 0 || channels_ <= 0) {
     error = path + ": the WAV file holds no samples";
     return false;
   }
+  return true;
+}
 
-  std::vector<float> interleaved(static_cast<size_t>(info.frames) * info.channels);
-  const sf_count_t got = sf_readf_float(file, interleaved.data(), info.frames);
-  sf_close(file);
-  if (got <= 0) {
+bool WavReader::read_8k(int64_t first, int64_t count, std::vector<float>& out, NativeSink* sink,
+                        std::string& error) {
+  out.clear();
+  count = std::min(count, frames_ - first);
+  if (count <= 0) return true;
+  if (sf_seek(file_, first, SEEK_SET) != first) {
+    error = path_ + ": cannot read the file";
+    return false;
+  }
+  int status = 0;
+  SRC_STATE* converter = rate_ == ANALYSIS_RATE ? nullptr : src_new(SRC_SINC_BEST_QUALITY, 1, &status);
+  if (rate_ != ANALYSIS_RATE && converter == nullptr) {
+    error = path_ + ": cannot resample: " + src_strerror(status);
+    return false;
+  }
+  const double ratio = static_cast<double>(ANALYSIS_RATE) / rate_;
+  if (sink != nullptr) sink->begin(rate_);
+  std::vector<float> interleaved(static_cast<size_t>(BLOCK_FRAMES) * channels_);
+  std::vector<float> mono(BLOCK_FRAMES);
+  std::vector<float> resampled(static_cast<size_t>(BLOCK_FRAMES * std::max(1.0, ratio)) + 64);
+  int64_t read = 0;
+  bool last = false;
+  while (!last) {
+    const sf_count_t wanted = std::min<int64_t>(BLOCK_FRAMES, count - read);
+    const sf_count_t got = sf_readf_float(file_, interleaved.data(), wanted);
+    last = got < wanted || read + got >= count;
+    for (sf_count_t i = 0; i < got; ++i) {
+      float sum = 0.0f;
+      for (int c = 0; c < channels_; ++c) {
+        const float v = interleaved[i * channels_ + c];
+        if (!std::isfinite(v)) {
+          if (converter != nullptr) src_delete(converter);
+          error = path_ + ": sample " + std::to_string(first + read + i) +
+                  (channels_ > 1 ? " of channel " + std::to_string(c + 1) : "") + " is " +
+                  (std::isnan(v) ? "not a number" : "infinite") + ", expected a finite sample";
+          return false;
+        }
+        sum += v;
+      }
+      mono[i] = sum / static_cast<float>(channels_);
+    }
+    read += got;
+    if (sink != nullptr && got > 0) sink->take(mono.data(), static_cast<size_t>(got));
+    if (converter == nullptr) {
+      out.insert(out.end(), mono.begin(), mono.begin() + got);
+      continue;
+    }
+    // The converter keeps what it has not used yet; at the end it gives
+    // out all it holds.
+    SRC_DATA data{};
+    data.data_in = mono.data();
+    data.input_frames = static_cast<long>(got);
+    data.src_ratio = ratio;
+    data.end_of_input = last ? 1 : 0;
+    do {
+      data.data_out = resampled.data();
+      data.output_frames = static_cast<long>(resampled.size());
+      status = src_process(converter, &data);
+      if (status != 0) break;
+      out.insert(out.end(), resampled.begin(), resampled.begin() + data.output_frames_gen);
+      data.data_in += data.input_frames_used;
+      data.input_frames -= data.input_frames_used;
+    } while (data.input_frames > 0 || (last && data.output_frames_gen > 0));
+    if (status != 0) {
+      src_delete(converter);
+      error = path_ + ": cannot resample from " + std::to_string(rate_) + " Hz: " + src_strerror(status);
+      return false;
+    }
+  }
+  if (converter != nullptr) src_delete(converter);
+  if (sink != nullptr) sink->finish();
+  return true;
+}
+
+bool read_wav_8k(const std::string& path, WavSource& source, std::string& error, NativeSink* sink) {
+  WavReader reader;
+  if (!reader.open(path, error)) return false;
+  source.rate = reader.rate();
+  source.sample_bits = reader.sample_bits();
+  if (!reader.read_8k(0, reader.frames(), source.samples, sink, error)) return false;
+  if (source.samples.empty()) {
     error = path + ": the WAV file holds no samples";
     return false;
   }
-
-  std::vector<float> mono(static_cast<size_t>(got));
-  for (sf_count_t i = 0; i < got; ++i) {
-    float sum = 0.0f;
-    for (int c = 0; c < info.channels; ++c) sum += interleaved[i * info.channels + c];
-    mono[i] = sum / static_cast<float>(info.channels);
-  }
-
-  source.native = std::move(mono);
-  if (info.samplerate == ANALYSIS_RATE) {
-    source.samples = source.native;
-    return true;
-  }
-  const std::vector<float>& native = source.native;
-  std::vector<float>& samples = source.samples;
-  const double ratio = static_cast<double>(ANALYSIS_RATE) / info.samplerate;
-  samples.assign(static_cast<size_t>(native.size() * ratio) + 16, 0.0f);
-  SRC_DATA data{};
-  data.data_in = native.data();
-  data.input_frames = static_cast<long>(native.size());
-  data.data_out = samples.data();
-  data.output_frames = static_cast<long>(samples.size());
-  data.src_ratio = ratio;
-  const int status = src_simple(&data, SRC_SINC_BEST_QUALITY, 1);
-  if (status != 0) {
-    error =
-        path + ": cannot resample from " + std::to_string(info.samplerate) + " Hz: " + src_strerror(status);
-    return false;
-  }
-  samples.resize(static_cast<size_t>(data.output_frames_gen));
   return true;
 }
 
