@@ -1,10 +1,11 @@
-// lpc-encode's front on any file: the WAV reader (libsndfile, the rate and
-// format checks, the mix-down and resampling), and for short sources the
-// hiss folding that prepares the analysis.  Its filter costs a few
-// milliseconds a run at high rates, so longer sources skip it; the
-// analysis after it is arithmetic on what these give.
+// lpc-encode's front on any file: the WAV reader (libsndfile, the rate,
+// format and sample checks, the mix-down and resampling) with the hiss
+// meter taking the samples at the file's own rate, then the folding that
+// prepares the analysis.  The analysis after it is arithmetic on what these
+// give, and far slower than them.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,21 +14,17 @@
 #include "tools/lpc-encode/hiss_folding.h"
 #include "tools/lpc-encode/wav_input.h"
 
-namespace {
-
-constexpr size_t NATIVE_SAMPLES_FOLDED = 64;
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = vantor::fuzz::write_scratch_file("input.wav", data, size);
   vantor::lpc::WavSource wav;
+  vantor::lpc::HissMeter hiss;
   std::string error;
-  if (!vantor::lpc::read_wav_8k(path, wav, error)) return 0;
-  if (wav.native.size() <= NATIVE_SAMPLES_FOLDED) {
-    const std::vector<float> source = vantor::lpc::fold_hiss(wav);
-    if (source.size() != wav.samples.size()) std::abort();  // folding keeps the length
+  if (!vantor::lpc::read_wav_8k(path, wav, error, &hiss)) {
+    if (error.rfind(path, 0) != 0) std::abort();  // every refusal names the file
+    return 0;
   }
+  const std::vector<float> source = vantor::lpc::fold_hiss(wav.samples, hiss);
+  if (source.size() != wav.samples.size()) std::abort();  // folding keeps the length
   (void)vantor::lpc::source_rounding_rms(wav.sample_bits);
   return 0;
 }
