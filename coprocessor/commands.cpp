@@ -7,6 +7,7 @@
 #include "coprocessor/printer.h"
 #include "core/wrapping.h"
 #include "speech/speech.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
@@ -49,7 +50,7 @@ void send_charset(Machine& m) {
 
 void process_command(Machine& m) {
   Coprocessor& c = m.coprocessor;
-  const int32_t command = m.peripheral.ports[48];
+  const int32_t command = m.peripheral.ports[COPROCESSOR_DATA_PORT];
   const bool model0 = m.config.machine_model == 0;
   c.current_command = command;
   c.pending_data_bytes = 0;
@@ -113,7 +114,7 @@ void process_command(Machine& m) {
 
 void process_data_byte(Machine& m) {
   Coprocessor& c = m.coprocessor;
-  const uint8_t byte = m.peripheral.ports[48];
+  const uint8_t byte = m.peripheral.ports[COPROCESSOR_DATA_PORT];
   // A count restored from a snapshot may be anything; it wraps, never overflows.
   c.pending_data_bytes = wrapping_add(c.pending_data_bytes, -1);
   switch (c.current_command) {

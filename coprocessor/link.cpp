@@ -1,15 +1,12 @@
 // The serial link between the CPU and the co-processor, one byte a tick.
 #include "coprocessor/coprocessor.h"
 #include "speech/speech.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
 namespace {
 
-constexpr int32_t P0_INT1 = 0x02;
-constexpr int32_t PORT_A_ANSWER = 0x01;   // P4 bit 0, driven by the co-processor
-constexpr int32_t PORT_B_STROBE = 0x01;   // P6 bit 0: the CPU has put a byte in P48
-constexpr int32_t PORT_B_ACK = 0x02;      // P6 bit 1: the CPU has taken our byte
 constexpr int32_t R2_ACTIVE = 0x40;
 
 constexpr int32_t LINK_IDLE = 0;
@@ -18,9 +15,9 @@ constexpr int32_t LINK_WAIT_STROBE_DROP = 2;
 
 uint8_t& port(Machine& m, int32_t n) { return m.peripheral.ports[n]; }
 
-void set_answer(Machine& m) { port(m, 4) |= PORT_A_ANSWER; }
-void clear_answer(Machine& m) { port(m, 4) &= static_cast<uint8_t>(~PORT_A_ANSWER); }
-void raise_int1(Machine& m) { port(m, 0) |= P0_INT1; }
+void set_answer(Machine& m) { port(m, PORT_A) |= PORT_A_ANSWER; }
+void clear_answer(Machine& m) { port(m, PORT_A) &= static_cast<uint8_t>(~PORT_A_ANSWER); }
+void raise_int1(Machine& m) { port(m, IOCNT0) |= INT1_FLAG; }
 
 // Counts down the ticks without key activity.  When they run out the CPU is
 // told once: R2 bit 6 is cleared, R35 receives the CM3 setting and message
@@ -47,7 +44,7 @@ void command_ack(Machine& m) {
 void send_next_entry(Machine& m) {
   int32_t entry = key_queue_pop(m);
   if (entry == SPEECH_LOW) m.coprocessor.speech_hold = 1;
-  port(m, 48) = static_cast<uint8_t>(entry & 0xFF);
+  port(m, COPROCESSOR_DATA_PORT) = static_cast<uint8_t>(entry & 0xFF);
   clear_answer(m);
   raise_int1(m);
   m.coprocessor.link_state = LINK_WAIT_ACK;
@@ -71,7 +68,7 @@ void coprocessor_tick(Machine& m) {
   Coprocessor& c = m.coprocessor;
   run_idle_countdown(m);
 
-  const uint8_t port_b = port(m, 6);
+  const uint8_t port_b = port(m, PORT_B);
   if (c.link_state == LINK_WAIT_ACK) {
     if (port_b & PORT_B_ACK) {
       set_answer(m);

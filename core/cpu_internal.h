@@ -11,11 +11,11 @@
 #include "core/machine.h"
 #include "core/wrapping.h"
 #include "machine/memory_bus.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
 constexpr int32_t ST_CNZ = ST_C | ST_N | ST_Z;
-constexpr uint16_t PORT_BASE = 0x0100;  // bus address of port P0
 
 // One entry of the CPU's dispatch table, built from the opcode table.  A
 // handler returns the instruction's cycles, or minus the opcode for an
@@ -238,10 +238,10 @@ inline int32_t execute_one(Machine& m) {
 }
 
 // Whether check_interrupts would take an interrupt: I set, and some source
-// with both its enable (bits 0, 2, 4 of P0) and its flag (the bit above).
-// Lets the run loop skip the call after almost every instruction.
+// with both its enable and its flag (the bit above) in P0.  Lets the run
+// loop skip the call after almost every instruction.
 inline bool interrupt_pending(const Machine& m) {
-  const uint8_t p0 = m.peripheral.ports[0];
-  return (m.cpu.st & ST_I) != 0 && (p0 & (p0 >> 1) & 0x15) != 0;
+  const uint8_t p0 = m.peripheral.ports[IOCNT0];
+  return (m.cpu.st & ST_I) != 0 && (p0 & (p0 >> 1) & INTERRUPT_ENABLES) != 0;
 }
 }  // namespace vantor

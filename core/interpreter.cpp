@@ -19,7 +19,8 @@ namespace vantor {
 
 namespace {
 
-// What the run loop must look at after an instruction, by opcode.
+// What the run loop must look at after an instruction, from its effects
+// in the opcode table.
 //
 // registers: the instruction keeps to the register file and memory outside
 //   the peripheral file, so nothing the run loop watches can have changed:
@@ -27,59 +28,30 @@ namespace {
 //   select are as they were), and st's I bit is as it was or cleared, so
 //   no interrupt can have become pending.  Only the cycles are counted.
 //   A trap reads its vector from 0xFFD0-0xFFFF, outside the ports.
-// ports_if_reached: a memory-operand instruction, or a return, which reads
-//   the byte at its address; the full look only if that address was in
-//   the peripheral file (CpuState::peripheral_access).
+// ports_if_reached: an instruction that reads (and STA writes) the byte at
+//   an address it works out, a memory operand or where a return lands; the
+//   full look only if that address was in the peripheral file
+//   (CpuState::peripheral_access).
 // ports: the port forms.  Their devices may raise or enable an interrupt,
 //   reset the video processor (STATUS), set timer 1 going or stop it, or
 //   switch banks; the full look only if one of the first three happened
 //   (a switched bank closes the window, which the next fetch sees).
-// full: the video memory loads, and EINT, POP ST and RETI, which may set I.
+// full: an instruction that may set I, or that reaches video memory
+//   through the video processor.
 enum class Follow { registers, ports_if_reached, ports, full };
 
 constexpr Follow follow_up(int32_t opcode) {
-  const OpcodeInfo& info = OPCODE_MAP[opcode];
-  if (info.mnemonic == nullptr) return Follow::registers;  // changes nothing but pc
-  const std::string_view mnemonic = info.mnemonic;
-  switch (info.operands) {
-    case Operands::port_a:
-    case Operands::port_b:
-    case Operands::a_port:
-    case Operands::b_port:
-    case Operands::imm_port:
-      return Follow::ports;
-    case Operands::direct:
-    case Operands::indirect:
-    case Operands::indexed:
-      return Follow::ports_if_reached;
-    case Operands::st:
-      return mnemonic == "POP" ? Follow::full : Follow::registers;
-    default:
-      break;
-  }
-  if (mnemonic == "VLD" || mnemonic == "EINT" || mnemonic == "RETI") return Follow::full;
-  if (mnemonic == "RETS") return Follow::ports_if_reached;
+  const Effects effects = OPCODE_MAP[opcode].effects;
+  if (effects & (ENABLES_INTERRUPTS | VIDEO_MEMORY)) return Follow::full;
+  if (effects & PORT_FORM) return Follow::ports;
+  if (effects & READS_MEMORY) return Follow::ports_if_reached;
   return Follow::registers;
 }
 
 // Whether the instruction may write the peripheral file, and so change the
-// speaker bit in P6: the port forms that write their port, and STA.
+// speaker bit in P6.
 constexpr bool may_write_ports(int32_t opcode) {
-  const OpcodeInfo& info = OPCODE_MAP[opcode];
-  if (info.mnemonic == nullptr) return false;
-  const std::string_view mnemonic = info.mnemonic;
-  switch (info.operands) {
-    case Operands::a_port:
-    case Operands::b_port:
-    case Operands::imm_port:
-      return mnemonic != "BTJOP" && mnemonic != "BTJZP";
-    case Operands::direct:
-    case Operands::indirect:
-    case Operands::indexed:
-      return mnemonic == "STA";
-    default:
-      return false;
-  }
+  return (OPCODE_MAP[opcode].effects & (WRITES_PORT | WRITES_MEMORY)) != 0;
 }
 
 // What of timer 1 a port access may change that decides when it next

@@ -7,6 +7,7 @@
 
 #include "core/machine.h"
 #include "core/run_loop.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
@@ -23,7 +24,7 @@ struct SampleTaker {
 // Takes every sample due by `time`; returns whether any is left to take.
 inline bool take_samples(const Machine& m, SampleTaker& samples, int64_t time) {
   while (samples.next != samples.end && samples.due <= time) {
-    *samples.next++ = (m.peripheral.ports[6] & SPEAKER_BIT) ? SAMPLE_HIGH : SAMPLE_REST;
+    *samples.next++ = (m.peripheral.ports[PORT_B] & SPEAKER_BIT) ? SAMPLE_HIGH : SAMPLE_REST;
     samples.due += samples.cycles_per_sample;
   }
   return samples.next != samples.end;

@@ -3,15 +3,11 @@
 
 #include "core/cpu.h"
 #include "core/cpu_internal.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
 namespace {
-
-constexpr uint8_t INT1_ENABLE = 0x01, INT1_FLAG = 0x02;
-constexpr uint8_t INT2_ENABLE = 0x04, INT2_FLAG = 0x08;
-constexpr uint8_t INT3_ENABLE = 0x10, INT3_FLAG = 0x20;
-constexpr uint8_t P0_FLAGS = INT1_FLAG | INT2_FLAG | INT3_FLAG;
 
 constexpr uint16_t INT1_VECTOR = 0xFFFC;
 constexpr uint16_t INT2_VECTOR = 0xFFFA;
@@ -23,7 +19,7 @@ constexpr uint16_t RESET_VECTOR = 0xFFFE;
 bool check_interrupts(Machine& m) {
   CpuState& cpu = m.cpu;
   if ((cpu.st & ST_I) == 0) return false;
-  uint8_t& p0 = m.peripheral.ports[0];
+  uint8_t& p0 = m.peripheral.ports[IOCNT0];
   uint16_t vector;
   // Highest priority first; the flag of the source taken is cleared, the
   // others stay pending.
@@ -51,13 +47,13 @@ bool check_interrupts(Machine& m) {
 // Enables and bits 6-7 take the written value; a flag is cleared by writing
 // 1 to it and is otherwise kept, so the CPU can never raise one.
 void p0_write(Machine& m, uint8_t value) {
-  uint8_t& p0 = m.peripheral.ports[0];
-  const int32_t kept_flags = p0 & P0_FLAGS;
-  const int32_t written = value & static_cast<uint8_t>(~P0_FLAGS);
-  p0 = static_cast<uint8_t>((kept_flags | written) & ~(value & P0_FLAGS));
+  uint8_t& p0 = m.peripheral.ports[IOCNT0];
+  const int32_t kept_flags = p0 & INTERRUPT_FLAGS;
+  const int32_t written = value & static_cast<uint8_t>(~INTERRUPT_FLAGS);
+  p0 = static_cast<uint8_t>((kept_flags | written) & ~(value & INTERRUPT_FLAGS));
 }
 
-uint8_t p0_read(Machine& m) { return m.peripheral.ports[0]; }
+uint8_t p0_read(Machine& m) { return m.peripheral.ports[IOCNT0]; }
 
 void reset_cpu(Machine& m) {
   CpuState& cpu = m.cpu;

@@ -40,12 +40,31 @@ enum class Operands : uint8_t {
   trap,         // TRAP number, part of the opcode
 };
 
+// What an instruction may disturb besides the registers, C, N, Z and the
+// move of pc past it.  The run loop looks after each instruction only as
+// far as its effects reach, and the debugger reads them too.
+using Effects = uint16_t;
+constexpr Effects READS_PORT = 1 << 0;     // reads its port operand Pn
+constexpr Effects WRITES_PORT = 1 << 1;    // writes its port operand Pn
+constexpr Effects READS_MEMORY = 1 << 2;   // reads bytes through the bus beyond its own: a
+                                           // memory operand (whose address may be in the
+                                           // peripheral file), a trap's vector, or the byte
+                                           // where a return lands
+constexpr Effects WRITES_MEMORY = 1 << 3;  // writes the byte there (STA)
+constexpr Effects ENABLES_INTERRUPTS = 1 << 4;   // may set st's I bit
+constexpr Effects DISABLES_INTERRUPTS = 1 << 5;  // may clear st's I bit
+constexpr Effects VIDEO_MEMORY = 1 << 6;  // reads video memory through the video processor
+constexpr Effects STACK = 1 << 7;         // moves sp
+constexpr Effects CONTROL = 1 << 8;       // may send pc elsewhere than the next instruction
+constexpr Effects PORT_FORM = READS_PORT | WRITES_PORT;
+
 struct OpcodeInfo {
   const char* mnemonic;  // nullptr for an unimplemented opcode
   Operands operands;
   bool relative;        // a jump offset byte follows the other operands
   uint8_t cycles;       // base cycles
   uint8_t taken_extra;  // added when a jump is taken (2 or 0)
+  Effects effects;      // what it may disturb; 0 for an unimplemented opcode
 };
 
 constexpr int32_t UNIMPLEMENTED_OPCODE_CYCLES = 32;

@@ -3,6 +3,7 @@
 #include "core/run_loop.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "coprocessor/coprocessor.h"
 #include "core/cpu.h"
@@ -93,7 +94,7 @@ class Run {
   }
 
   // Instructions until the last of `samples` has been taken; returns the
-  // cycles they took.
+  // cycles they took.  The one place a run enters the inner loop.
   int64_t take(SampleTaker& samples) {
     if (!take_samples(m_, samples, 0)) return 0;
     return run_stretch(m_, events_, samples, 0);
@@ -110,17 +111,12 @@ class Run {
     events_.deferred = 0;
   }
 
+  ClockEvents& events() { return events_; }
+
  private:
   Machine& m_;
   ClockEvents events_{};
 };
-
-// The clock events of one instruction, then timer 1: what one step of the
-// run loop does with the instruction's cycles, counters updated at once.
-void advance_clock(Machine& m, int32_t cycles) {
-  clock_events(m, cycles);
-  timer_advance(m, cycles);
-}
 
 }  // namespace
 
@@ -140,11 +136,63 @@ int32_t run_cycles(Machine& m, int32_t n) {
   return static_cast<int32_t>(total - n);
 }
 
-// One step on its own, for callers that stop after every instruction:
-// the same as a run of one instruction.
-int32_t run_one_instruction(Machine& m) { return static_cast<int32_t>(run_cycles(m, 1) + 1); }
+namespace {
 
-void clock_instruction(Machine& m, int32_t cycles) { advance_clock(m, cycles); }
+// The steps of run_steps, with or without someone watching them.
+template <bool watched>
+StepsRun run_steps_watched(Machine& m, int64_t instructions, int64_t cycles,
+                           StepWatcher* watcher) {
+  Run run(m);
+  ClockEvents& events = run.events();
+  const int32_t& status = m.video.video_registers[STATUS];
+  StepsRun done{0, 0};
+  while (done.instructions < instructions && done.cycles < cycles) {
+    if constexpr (watched) watcher->instruction_starts(m);
+    int32_t c = execute_one(m);
+    if (c < 0) c = UNIMPLEMENTED_OPCODE_CYCLES;
+    if constexpr (watched) watcher->instruction_done(m);
+    if (interrupt_pending(m) && check_interrupts(m)) {
+      c += INTERRUPT_CYCLES;
+      if constexpr (watched) watcher->interrupt_taken(m);
+    }
+    // As after the run loop's instructions: the clock counters given the
+    // cycles when an event is due or STATUS was reset, timer 1 at once.
+    events.deferred += c;
+    if (events.deferred >= events.room || (status & LINE_PHASE_BIT) != events.line_phase) {
+      run_clock_events(m, events);
+    }
+    timer_advance(m, c);
+    done.cycles += c;
+    ++done.instructions;
+  }
+  run.finish();
+  m.cpu.peripheral_access = false;  // the run loop's own mark, looked at by nothing here
+  return done;
+}
+
+}  // namespace
+
+StepsRun run_steps(Machine& m, int64_t instructions, int64_t cycles, StepWatcher* watcher) {
+  if (watcher != nullptr) return run_steps_watched<true>(m, instructions, cycles, watcher);
+  return run_steps_watched<false>(m, instructions, cycles, nullptr);
+}
+
+// One step on its own: every counter updated at once, the plain way the
+// deferred bookkeeping of run_steps and the run loop is checked against.
+int32_t run_one_instruction(Machine& m, StepWatcher* watcher) {
+  if (watcher != nullptr) watcher->instruction_starts(m);
+  int32_t cycles = execute_instruction(m);
+  if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
+  if (watcher != nullptr) watcher->instruction_done(m);
+  if (check_interrupts(m)) {
+    cycles += INTERRUPT_CYCLES;
+    if (watcher != nullptr) watcher->interrupt_taken(m);
+  }
+  clock_events(m, cycles);
+  timer_advance(m, cycles);
+  m.cpu.peripheral_access = false;
+  return cycles;
+}
 
 int32_t cycles_per_sample(int32_t frequency) {
   const int64_t cycles = static_cast<int64_t>(frequency) * 1000 / SPEAKER_SAMPLE_RATE;

@@ -6,12 +6,12 @@
 
 #include "core/machine.h"
 #include "core/wrapping.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
 constexpr int32_t TIMER_UNITS_PER_CYCLE = 2;
 constexpr int32_t TIMER_UNITS_PER_TICK = 16;
-constexpr uint8_t TIMER_FLAG = 0x08;  // P0 bit 3
 
 // One full period of the counter: reload x prescale x 16 units.
 inline int32_t timer_period_units(const MachineClock& clock) {
@@ -28,7 +28,7 @@ inline void timer_advance(Machine& m, int32_t cycles) {
         wrapping_add(clock.timer_count, wrapping_mul(-TIMER_UNITS_PER_CYCLE, cycles));
   }
   if (clock.timer_count < 0) {
-    m.peripheral.ports[0] |= TIMER_FLAG;
+    m.peripheral.ports[IOCNT0] |= INT2_FLAG;
     clock.timer_count = wrapping_add(clock.timer_count, timer_period_units(clock));
   }
 }

@@ -2,6 +2,7 @@
 // byte (bit 7 start, bits 0-4 prescale) and the captured count.
 #include "core/run_loop.h"
 #include "core/timer1.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
@@ -16,7 +17,7 @@ int32_t usable_prescale(MachineClock& clock) {
 }  // namespace
 
 void timer_write_p2(Machine& m, uint8_t value) {
-  m.peripheral.ports[2] = value;
+  m.peripheral.ports[TIMER_DATA_PORT] = value;
   m.clock.timer_reload = value + 1;
 }
 
@@ -28,7 +29,7 @@ uint8_t timer_read_p2(Machine& m) {
 
 void timer_write_p3(Machine& m, uint8_t value) {
   MachineClock& clock = m.clock;
-  m.peripheral.ports[3] = value;
+  m.peripheral.ports[TIMER_CONTROL_PORT] = value;
   // The capture uses the prescale in force before this write.
   const int32_t ticks = wrapping_div(clock.timer_count, usable_prescale(clock));
   clock.timer_prescale = (value & 0x1F) + 1;

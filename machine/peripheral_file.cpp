@@ -5,6 +5,7 @@
 #include "core/cpu.h"
 #include "core/run_loop.h"
 #include "machine/memory_bus.h"
+#include "machine/ports.h"
 #include "video/pointer.h"
 #include "video/video_processor.h"
 
@@ -14,11 +15,11 @@ namespace {
 // Port B: bit 2 is the pointer strobe (and the bank-pair select on models
 // 1-4).  The strobes run while P6 still holds the old byte.
 void port_b_write(Machine& m, uint8_t value) {
-  const bool was_high = (m.peripheral.ports[6] & 0x04) != 0;
-  const bool now_high = (value & 0x04) != 0;
+  const bool was_high = (m.peripheral.ports[PORT_B] & PORT_B_POINTER_STROBE) != 0;
+  const bool now_high = (value & PORT_B_POINTER_STROBE) != 0;
   if (!was_high && now_high) pointer_strobe_rise(m);
   if (was_high && !now_high) pointer_strobe_fall(m);
-  m.peripheral.ports[6] = value;
+  m.peripheral.ports[PORT_B] = value;
   recompute_page(m);
 }
 
@@ -27,48 +28,48 @@ void port_b_write(Machine& m, uint8_t value) {
 uint8_t port_read(Machine& m, uint8_t port) {
   uint8_t* ports = m.peripheral.ports;
   switch (port) {
-    case 0:  // IOCNT0
+    case IOCNT0:
       return p0_read(m);
-    case 2:  // timer 1 count
+    case TIMER_DATA_PORT:  // timer 1 count
       return timer_read_p2(m);
-    case 3:  // timer 1 capture
+    case TIMER_CONTROL_PORT:  // timer 1 capture
       return timer_read_p3(m);
-    case 4:  // port A: bit 2 is always high
-      return ports[4] | 0x04;
-    case 36: {  // video data port
+    case PORT_A:
+      return ports[PORT_A] | PORT_A_ALWAYS_HIGH;
+    case VIDEO_DATA_READ_PORT: {
       const uint8_t value = video_data_read(m);
-      ports[36] = value;
+      ports[VIDEO_DATA_READ_PORT] = value;
       return value;
     }
-    case 37: {  // video register port
+    case VIDEO_REGISTER_READ_PORT: {
       const uint8_t value = video_register_read(m);
-      ports[37] = value;
+      ports[VIDEO_REGISTER_READ_PORT] = value;
       return value;
     }
-    case 39: {  // the read resets the video processor, after the byte is taken
-      const uint8_t value = ports[39];
+    case VIDEO_RESET_PORT: {  // the read resets the video processor, after the byte is taken
+      const uint8_t value = ports[VIDEO_RESET_PORT];
       video_reset(m);
       return value;
     }
-    case 40: {  // the read starts the look-ahead, after the byte is taken
-      const uint8_t value = ports[40];
+    case LOOKAHEAD_PORT: {  // the read starts the look-ahead, after the byte is taken
+      const uint8_t value = ports[LOOKAHEAD_PORT];
       set_lookahead(m);
       return value;
     }
-    case 53:  // display mode latch: a read clears it (models 1-4)
-      if (m.bus.extended) ports[53] = 0;
-      return ports[53];
-    case 56:  // disk-cartridge select and system-ROM select: a read clears them
-    case 57:
+    case DISPLAY_MODE_PORT:  // a read clears the latch (models 1-4)
+      if (m.bus.extended) ports[DISPLAY_MODE_PORT] = 0;
+      return ports[DISPLAY_MODE_PORT];
+    case DISK_SELECT_PORT:  // a read clears them (models 1-4)
+    case SYSTEM_ROM_SELECT_PORT:
       if (m.bus.extended) {
         ports[port] = 0;
         recompute_page(m);
       }
       return ports[port];
-    case 64:  // bank control reads 8 whatever it holds
+    case BANK_CONTROL_PORT:  // reads 8 whatever it holds
       return 0x08;
-    case 67:
-      ports[67] = 0;
+    case CLEARED_ON_READ_PORT:
+      ports[CLEARED_ON_READ_PORT] = 0;
       return 0;
     default:
       return ports[port];
@@ -78,45 +79,46 @@ uint8_t port_read(Machine& m, uint8_t port) {
 void port_write(Machine& m, uint8_t port, uint8_t value) {
   uint8_t* ports = m.peripheral.ports;
   switch (port) {
-    case 0:
+    case IOCNT0:
       p0_write(m, value);
       return;
-    case 2:
+    case TIMER_DATA_PORT:
       timer_write_p2(m, value);
       return;
-    case 3:
+    case TIMER_CONTROL_PORT:
       timer_write_p3(m, value);
       return;
-    case 6:
+    case PORT_B:
       port_b_write(m, value);
       return;
-    case 45:
-      ports[45] = value;
+    case VIDEO_REGISTER_WRITE_PORT:
+      ports[VIDEO_REGISTER_WRITE_PORT] = value;
       video_register_write(m, value);
       return;
-    case 46:
-      ports[46] = value;
+    case VIDEO_DATA_WRITE_PORT:
+      ports[VIDEO_DATA_WRITE_PORT] = value;
       video_data_write(m, value);
       return;
-    case 48:  // co-processor data latch
+    case COPROCESSOR_DATA_PORT:
     case 49:
     case 50:
-    case 51:  // pointer port
+    case POINTER_PORT:
       ports[port] = value;
       return;
-    case 53:  // a write sets the latch whatever the byte (models 1-4)
-      if (m.bus.extended) ports[53] = 0x80;
+    case DISPLAY_MODE_PORT:  // a write sets the latch whatever the byte (models 1-4)
+      if (m.bus.extended) ports[DISPLAY_MODE_PORT] = LATCH_SET;
       return;
-    case 56:
-    case 57:
+    case DISK_SELECT_PORT:
+    case SYSTEM_ROM_SELECT_PORT:
       if (m.bus.extended) {
-        ports[port] = 0x80;
+        ports[port] = LATCH_SET;
         recompute_page(m);
       }
       return;
-    case 64:
-      // Without a disk drive every bit but 6 is held high.
-      ports[64] = disk_drive_present(m) ? value : static_cast<uint8_t>(value | 0xBF);
+    case BANK_CONTROL_PORT:
+      // Without a disk drive every bit but the bank select is held high.
+      ports[BANK_CONTROL_PORT] =
+          disk_drive_present(m) ? value : static_cast<uint8_t>(value | ~BANK_SELECT);
       recompute_page(m);
       return;
     default:

@@ -10,6 +10,7 @@
 #include "machine/memory_bus.h"
 #include "machine/models.h"
 #include "video/video_processor.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
@@ -38,18 +39,18 @@ void reset_machine(Machine& m) {
   video_reset(m);
   keyboard_reset(m);
 
-  m.peripheral.ports[0] |= 0x02;  // the co-processor's interrupt request
+  m.peripheral.ports[IOCNT0] |= INT1_FLAG;  // the co-processor's interrupt request
 
   m.pointer.pointer_x = 168;
   m.pointer.pointer_y = 135;
   m.pointer.pointer_axis = 0;
 
-  m.peripheral.ports[51] = 0x30;
+  m.peripheral.ports[POINTER_PORT] = 0x30;
 
   // Without a disk drive the bank control port starts with every bit high;
   // the write goes through the bus so page follows it.  With a drive, P64
   // stays 0 from the CPU reset and page keeps its value.
-  if (!disk_drive_present(m)) write_byte(m, 0x0140, 0xFF);
+  if (!disk_drive_present(m)) write_byte(m, PORT_BASE + BANK_CONTROL_PORT, 0xFF);
 }
 
 }  // namespace vantor

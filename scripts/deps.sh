@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, if missing.
-# Usage: scripts/deps.sh [build|test]
+# Usage: scripts/deps.sh [build|test|web]
 set -euo pipefail
 
 build_packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libx11-dev libcli11-dev libpng-dev libsndfile1-dev libsamplerate0-dev)
+  libsdl2-dev libx11-dev libcli11-dev libpng-dev libsndfile1-dev libsamplerate0-dev help2man
+  libdbus-1-dev)
 test_packages=(xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev)
+# The web page's build and its browser tests.
+web_packages=(emscripten node-acorn nodejs chromium)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-build}" = test ]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  web) wanted+=("${web_packages[@]}") ;;
+esac
 
 missing=()
 for package in "${wanted[@]}"; do

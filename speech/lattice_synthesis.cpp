@@ -1,8 +1,6 @@
 // One 25 ms buffer of speech: excitation, the ten-stage lattice filter,
 // output scaling, and the interpolation of the frame's parameters toward
 // the next frame's.
-#include <cstdlib>
-
 #include "speech/speech_synth.h"
 
 namespace vantor {
@@ -50,8 +48,8 @@ void synthesize_buffer(SpeechSynth& synth, int32_t speech_volume, uint8_t* outpu
         x = position >= 0 && position < CHIRP_LENGTH ? chirp[position] : 0;
         synth.excitation_position = position + 1 < pitch ? position + 1 : 0;
       } else {
-        // The standard generator, never seeded: the same noise every run.
-        x = (std::rand() & 1) ? UNVOICED_AMPLITUDE : -UNVOICED_AMPLITUDE;
+        // The library generator's sequence, never seeded: the same noise every run.
+        x = (next_noise(synth.noise) & 1) ? UNVOICED_AMPLITUDE : -UNVOICED_AMPLITUDE;
         synth.excitation_position = 0;
       }
 

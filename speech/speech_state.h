@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/host.h"
+#include "speech/noise_generator.h"
 
 namespace vantor {
 
@@ -37,6 +38,8 @@ struct SpeechSynth {
   // Set when a frame, or the request for more data, found every one of the
   // device's buffers still queued; speech_poll carries on once one is back.
   bool waiting_for_buffer = false;
+  // The unvoiced excitation's bits; not part of a machine-state image.
+  NoiseGenerator noise;
 };
 
 struct SpeechStream {

@@ -10,6 +10,7 @@
 
 #include "video/renderer.h"
 #include "video/scanline_memo.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
@@ -84,7 +85,7 @@ inline const uint8_t (*pixel_pair_table(Machine& m))[16] {
   if (std::memcmp(v.pixel_pair_source, m.palette.entries, sizeof v.pixel_pair_source) != 0) {
     remake_pixel_pairs(m);
   }
-  const bool mono = (m.peripheral.ports[53] & 0x80) != 0;
+  const bool mono = (m.peripheral.ports[DISPLAY_MODE_PORT] & LATCH_SET) != 0;
   return v.pixel_pairs[mono ? MONO_TABLE : COLOUR_TABLE];
 }
 
@@ -185,7 +186,7 @@ void paint_scanline(Machine& m, int32_t scanline, const CellPlanes& border,
   }
 
   // The cells the scanline shows count only if drawn in today's colours.
-  const int32_t mono = (m.peripheral.ports[53] & 0x80) != 0 ? 1 : 0;
+  const int32_t mono = (m.peripheral.ports[DISPLAY_MODE_PORT] & LATCH_SET) != 0 ? 1 : 0;
   const bool shown = line->shown == 1 && line->mono == mono &&
                      line->palette_version == m.video.scanline_memo.palette_version;
   line->shown = 1;

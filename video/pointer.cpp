@@ -5,6 +5,7 @@
 // the mouse position in machine pixels, or 0 while the mouse is over the
 // border.
 #include "video/pointer.h"
+#include "machine/ports.h"
 
 namespace vantor {
 
@@ -31,7 +32,7 @@ int32_t y_difference(const Machine& m) {
 }
 
 void set_nibble(Machine& m, int32_t nibble) {
-  uint8_t& p51 = m.peripheral.ports[51];
+  uint8_t& p51 = m.peripheral.ports[POINTER_PORT];
   p51 = static_cast<uint8_t>((p51 & 0xF0) | (nibble & 0x0F));
 }
 
@@ -39,7 +40,7 @@ void set_nibble(Machine& m, int32_t nibble) {
 
 void pointer_button(Machine& m, int32_t button, bool pressed) {
   const int32_t bit = button == 1 ? BUTTON_1_BIT : button == 2 ? BUTTON_2_BIT : 0;
-  uint8_t& p51 = m.peripheral.ports[51];
+  uint8_t& p51 = m.peripheral.ports[POINTER_PORT];
   // A button bit reads 1 while the button is up.
   p51 = static_cast<uint8_t>(pressed ? (p51 & ~bit) : (p51 | bit));
 }

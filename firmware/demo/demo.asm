@@ -5,7 +5,9 @@
 ; >7FFC.  It draws a mix-mode screen - double-height title, coloured and
 ; attributed text, a block-graphic band, a bitmap area - then plays a tune,
 ; says hello, echoes typed keys (RETURN prints the line, digits are
-; spoken), and lets the mouse draw in the bitmap area.
+; spoken), lets the mouse draw in the bitmap area, and shows in a live
+; line what the machine is doing: the co-processor's last key code, the
+; speaker, the speech and the digits waiting.
 ;
 ; The snapshot is taken when the program reaches READY.
 ; ===========================================================================
@@ -28,8 +30,30 @@ T2      EQU  R52
 T3      EQU  R53
 T4      EQU  R54
 T5      EQU  R55
+PENDOWN EQU  R56                ; 1 while a stroke is being drawn
+LX0     EQU  R57                ; the stroke's last point
+LY0     EQU  R58
+LX1     EQU  R59                ; its next point
+LY1     EQU  R60
+PX      EQU  R61                ; the pixel PLOT sets
+PY      EQU  R62
+DX      EQU  R63                ; LINE's distances, steps and error term
+DY      EQU  R64
+SX      EQU  R65
+SY      EQU  R66
+STEPS   EQU  R67
+ERR     EQU  R68
+QHEAD   EQU  R69                ; the digit queue: first waiting, how many
+QCOUNT  EQU  R70
+SHOWNKEY EQU R71                ; the live line as last shown
+SHOWNSND EQU R72
+SHOWNSPK EQU R73
+SHOWNQ  EQU  R74
+; R76-R79: SCROLL's two pointers
 
 LINEBUF EQU  >C700              ; the line being typed, for the printer (RAM)
+SHADOW  EQU  >C200              ; the typing area's 6 rows of 40 words (RAM)
+QUEUE   EQU  >C400              ; 16 digits waiting to be said (RAM)
 
         ORG  >0200
 START   MOV  %1,COLOUR
@@ -54,22 +78,32 @@ START   MOV  %1,COLOUR
         CLR  CURCOL
         CLR  LINELEN
         MOV  %>FF,LASTBTN
+        CLR  PENDOWN
+        CLR  QHEAD
+        CLR  QCOUNT
+        MOV  %>FF,SHOWNKEY      ; the live line is drawn at the first LIVE
+        CALL @CLEARSHADOW
 READY   MOVD %TUNE,R5           ; the snapshot starts here
         TRAP T_PLAY
         MOVD %GREETING,R5
         MOVD %GREETING_LENGTH,R7
         TRAP T_SPEAK
+        TRAP T_WAIT             ; the pointer reports nothing sound before
+        TRAP T_WAIT             ; the host has shown a frame: let one pass
 
 MAIN    CALL @CURSOR
         TRAP T_POLL
         JNC  .mouse
         CALL @KEY
 .mouse  CALL @DOMOUSE
+        CALL @SPEAKNEXT
+        CALL @LIVE
         JMP  MAIN
 
         INCLUDE "screen.inc"
         INCLUDE "typing.inc"
         INCLUDE "drawing.inc"
+        INCLUDE "live.inc"
         INCLUDE "tune.inc"
         INCLUDE "speech/phrases.inc"
 

@@ -7,23 +7,19 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "core/host.h"
+#include "core/audio_buffer_queue.h"
 
 namespace vantor {
 
-class EmulatedAudioDevice : public AudioDevice {
+class EmulatedAudioDevice : public AudioBufferQueue {
  public:
   // now points at the emulated time, in speaker samples.
   EmulatedAudioDevice(int32_t sample_rate, AudioDoneCallback done, void* instance,
                       const int64_t* now);
 
-  int32_t prepare(AudioBufferHeader& header) override;
-  int32_t unprepare(AudioBufferHeader& header) override;
-  int32_t write(AudioBufferHeader& header) override;
   int32_t reset() override;
   std::string error_text(int32_t code) override;
 
@@ -38,18 +34,12 @@ class EmulatedAudioDevice : public AudioDevice {
   int64_t samples_written = 0;
 
  private:
-  struct Queued {
-    AudioBufferHeader* header;
-    int64_t due;  // speaker sample at which its playback ends
-  };
-  void complete_front();
+  // Tags each buffer with the speaker sample at which its playback ends.
+  int64_t accepted(const AudioBufferHeader& header) override;
 
   int32_t sample_rate_;
-  AudioDoneCallback done_;
-  void* instance_;
   const int64_t* now_;
   int64_t play_end_ = 0;  // in this device's samples
-  std::deque<Queued> queue_;
 };
 
 }  // namespace vantor

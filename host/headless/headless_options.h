@@ -11,7 +11,10 @@ constexpr int EXIT_USAGE = 2;  // a bad command line
 constexpr int EXIT_INPUT = 1;  // a file that cannot be read or used, an output that cannot be written
 
 struct HeadlessOptions {
-  std::string snapshot;  // empty: the built-in demo
+  std::string snapshot;  // empty: the built-in demo, or the model's start
+  int32_t model = -1;    // -1: not given; 0-4: that model's built-in start
+  bool memory_extension = false;
+  int32_t disk_drives = 0;
   std::string rom_dir;
   int64_t frames = -1;        // -1: not given
   int64_t instructions = -1;  // -1: not given

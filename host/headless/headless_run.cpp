@@ -1,7 +1,9 @@
 // A headless run: start the machine as the desktop does, run it for the
 // frames or instructions asked, then write the outputs.
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,12 +12,14 @@
 
 #include "core/run_loop.h"
 #include "firmware/builtin_data.h"
+#include "host/common/model_start.h"
 #include "host/common/output_files.h"
 #include "host/common/png_writer.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_options.h"
 #include "host/headless/instruction_trace.h"
+#include "host/headless/run_frames.h"
 #include "host/headless/start_up.h"
 #include "snapshot/snapshot.h"
 #include "snapshot/snapshot_file.h"
@@ -71,37 +75,23 @@ bool reserve_outputs(const HeadlessOptions& options, Outputs& out, std::string& 
   return true;
 }
 
-// Runs whole speaker buffers until `frames` frames have been presented.
-bool run_frames(Machine& m, HeadlessHost& host, int64_t frames, std::string& error) {
-  if (frames > 0 && cycles_per_sample(m.config.frequency) <= 0) {
-    error = "a CPU clock of " + std::to_string(m.config.frequency) +
-            " kHz runs no instruction: no frame would ever be presented";
-    return false;
-  }
-  if (frames > 0 && host.speaker == nullptr) {
-    error = "the speaker stream opened no audio device: no frame can be run";
-    return false;
-  }
-  while (host.frames_presented < frames) {
-    host.complete_due_buffers();
-    const int64_t before = host.speaker->samples_written;
-    refill_speaker_buffer(m);
-    host.now = host.speaker->samples_written;
-    if (host.now == before) {
-      error = "the speaker stream filled no buffer after " +
-              std::to_string(host.frames_presented) + " frames";
-      return false;
-    }
-  }
-  return true;
-}
-
-// Runs exactly `count` instructions; emulated time follows the cycles run.
+// Runs exactly `count` instructions; emulated time follows the cycles run,
+// and the devices' notices due by then are delivered after each
+// instruction.  Only an instruction that reaches a new speaker sample can
+// make one due, so the steps run in stretches up to the next sample; the
+// first stretch is one instruction, for notices already due at the start.
 void run_instructions(Machine& m, HeadlessHost& host, int64_t count, InstructionTrace* trace) {
   const int64_t per_sample = cycles_per_sample(m.config.frequency);
   int64_t cycles = 0;
-  for (int64_t i = 0; i < count; ++i) {
-    cycles += trace != nullptr ? trace->traced_step(m) : run_one_instruction(m);
+  int64_t left = count;
+  int64_t stretch = 1;
+  while (left > 0) {
+    const int64_t to_next_sample =
+        per_sample > 0 ? (cycles / per_sample + 1) * per_sample - cycles : INT64_MAX;
+    const StepsRun run = run_steps(m, std::min(left, stretch), to_next_sample, trace);
+    left -= run.instructions;
+    cycles += run.cycles;
+    stretch = INT64_MAX;
     if (per_sample > 0) host.now = cycles / per_sample;
     host.complete_due_buffers();
   }
@@ -174,6 +164,14 @@ int run_headless(const HeadlessOptions& options) {
   if (!options.snapshot.empty()) {
     if (!read_snapshot_file(options.snapshot, image, error) ||
         !check_machine_state(image, options.snapshot, error)) {
+      report(error);
+      return EXIT_INPUT;
+    }
+  } else if (options.model >= 0) {
+    image = model_start_image(
+        ModelStart{options.model, options.memory_extension, options.disk_drives}, options.rom_dir,
+        error);
+    if (image.empty()) {
       report(error);
       return EXIT_INPUT;
     }

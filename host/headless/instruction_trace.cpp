@@ -14,8 +14,6 @@ namespace vantor {
 
 namespace {
 
-constexpr int32_t MAX_INSTRUCTION_LENGTH = 4;
-
 // The byte at an address, as the trace shows it.  The peripheral file is
 // read from its stored image: reading a device port through the bus has
 // effects, and the instruction's own fetch will read it anyway.
@@ -42,37 +40,31 @@ void write_state(std::FILE* file, const Machine& m) {
 
 }  // namespace
 
-int32_t InstructionTrace::traced_step(Machine& m) {
-  const uint16_t pc = m.cpu.pc;
-  uint8_t bytes[MAX_INSTRUCTION_LENGTH];
-  bytes[0] = peek(m, pc);
-  const int32_t length = instruction_length(opcode_table()[bytes[0]]);
-  for (int32_t i = 1; i < length; ++i) bytes[i] = peek(m, static_cast<uint16_t>(pc + i));
+void InstructionTrace::instruction_starts(Machine& m) {
+  pc_ = m.cpu.pc;
+  bytes_[0] = peek(m, pc_);
+  length_ = instruction_length(opcode_table()[bytes_[0]]);
+  for (int32_t i = 1; i < length_; ++i) bytes_[i] = peek(m, static_cast<uint16_t>(pc_ + i));
+}
 
-  // The steps of run_one_instruction, with the trace between them.
-  int32_t cycles = execute_instruction(m);
-  if (cycles < 0) cycles = UNIMPLEMENTED_OPCODE_CYCLES;
-
-  std::fprintf(file_, "%04X  ", pc);
+void InstructionTrace::instruction_done(const Machine& m) {
+  std::fprintf(file_, "%04X  ", pc_);
   for (int32_t i = 0; i < MAX_INSTRUCTION_LENGTH; ++i) {
-    if (i < length) {
-      std::fprintf(file_, "%02X ", bytes[i]);
+    if (i < length_) {
+      std::fprintf(file_, "%02X ", bytes_[i]);
     } else {
       std::fputs("   ", file_);
     }
   }
-  std::fprintf(file_, " %-22s ", disassemble_one(bytes, length, pc).c_str());
+  std::fprintf(file_, " %-22s ", disassemble_one(bytes_, length_, pc_).c_str());
   write_state(file_, m);
+}
 
-  if (check_interrupts(m)) {
-    cycles += INTERRUPT_CYCLES;
-    // The new pc, under the address column; the state lines up with the
-    // instruction lines'.
-    std::fprintf(file_, "%04X  %-35s ", m.cpu.pc, "interrupt");
-    write_state(file_, m);
-  }
-  clock_instruction(m, cycles);
-  return cycles;
+// The new pc, under the address column; the state lines up with the
+// instruction lines'.
+void InstructionTrace::interrupt_taken(const Machine& m) {
+  std::fprintf(file_, "%04X  %-35s ", m.cpu.pc, "interrupt");
+  write_state(file_, m);
 }
 
 }  // namespace vantor

@@ -7,19 +7,27 @@
 #include <cstdio>
 
 #include "core/machine.h"
+#include "core/run_loop.h"
 
 namespace vantor {
 
-class InstructionTrace {
+class InstructionTrace final : public StepWatcher {
  public:
   explicit InstructionTrace(std::FILE* file) : file_(file) {}
 
-  // Runs one step of the run loop as run_one_instruction does, tracing the
-  // instruction and the interrupt taken after it.  Returns the cycles.
-  int32_t traced_step(Machine& m);
+  // Watching the steps of run_steps: each instruction and the interrupt
+  // taken after it.
+  void instruction_starts(Machine& m) override;
+  void instruction_done(const Machine& m) override;
+  void interrupt_taken(const Machine& m) override;
 
  private:
+  static constexpr int32_t MAX_INSTRUCTION_LENGTH = 4;
   std::FILE* file_;
+  // The instruction about to run, read before it runs.
+  uint16_t pc_ = 0;
+  uint8_t bytes_[MAX_INSTRUCTION_LENGTH] = {};
+  int32_t length_ = 0;
 };
 
 }  // namespace vantor

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "host/common/cli_numbers.h"
+#include "host/common/model_options.h"
+#include "host/common/version.h"
 #include "host/headless/headless_options.h"
 
 namespace {
@@ -27,10 +29,13 @@ int main(int argc, char** argv) {
   vantor::HeadlessOptions options;
   std::string window;
   CLI::App app{"Runs the vantor machine without a window."};
-  app.add_option("--snapshot", options.snapshot,
-                 "Machine-state image (241,584 bytes) or cartridge image (at most 32,768 bytes) "
-                 "to run instead of the built-in demo")
-      ->type_name("FILE");
+  app.set_version_flag("--version", vantor::version_line("vantor-headless"));
+  auto* snapshot = app.add_option("--snapshot", options.snapshot,
+                                  "Machine-state image (241,584 bytes) or cartridge image (at "
+                                  "most 32,768 bytes) to run instead of the built-in demo")
+                       ->type_name("FILE");
+  vantor::add_model_options(app, options.model, options.memory_extension, options.disk_drives)
+      ->excludes(snapshot);
   app.add_option("--rom-dir", options.rom_dir, "Directory holding ROM images to use")
       ->type_name("DIR")
       ->check(CLI::ExistingDirectory);
@@ -74,6 +79,8 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
     return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
   } catch (const CLI::ParseError& error) {
     std::fprintf(stderr, "vantor-headless: %s (see --help)\n",
                  vantor::shown_message(error.what()).c_str());

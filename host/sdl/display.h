@@ -1,6 +1,7 @@
 // The window's presentation objects: an SDL renderer and a 672 x 270
 // streaming texture in the FrameBuffer's own byte order (blue, green, red),
-// stretched over the whole client area, or the whole screen in full screen.
+// stretched over the picture's rectangle in the client area (or the whole
+// screen in full screen), with the program's overlay laid over it.
 #pragma once
 
 #include <SDL2/SDL_render.h>
@@ -10,11 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "host/sdl/command_line.h"
+#include "host/sdl/overlay.h"
+
 namespace vantor::desktop {
+
+struct PictureRect {
+  int32_t x, y, width, height;
+};
+
+// Where the picture goes in an output of this size: all of it (stretch),
+// the largest 672:540 rectangle, centred (aspect), or the largest whole
+// multiple of 672 x 540, centred (integer; as aspect when not even one
+// fits).
+PictureRect picture_rect_for(Scaling scaling, int32_t output_width, int32_t output_height);
 
 class Display {
  public:
-  explicit Display(SDL_Window* window) : window_(window) {}
+  Display(SDL_Window* window, Scaling scaling) : window_(window), scaling_(scaling) {}
   ~Display();
   Display(const Display&) = delete;
   Display& operator=(const Display&) = delete;
@@ -28,6 +42,11 @@ class Display {
   // target size then stays as it was.  Returns whether the frame was shown.
   bool present(const uint8_t* bgr_pixels, int32_t& target_width, int32_t& target_height);
 
+  // The overlay drawn over every frame from now on (null: none).  Call
+  // overlay_changed when its picture has been drawn again.
+  void set_overlay(const Overlay* overlay) { overlay_ = overlay; }
+  void overlay_changed() { overlay_dirty_ = true; }
+
   // The renderer reported that its device or its targets were reset.
   void mark_lost() { lost_ = true; }
 
@@ -40,17 +59,23 @@ class Display {
 
   void toggle_fullscreen();
 
-  // Converts a position in window coordinates to rendered pixels, the unit
-  // target_width and target_height are in.
+  // Converts a position in window coordinates to pixels of the picture,
+  // from its top left corner, the unit target_width and target_height are
+  // in; a position beside the picture lands on its nearest edge.
   void window_to_pixels(int32_t& x, int32_t& y) const;
 
  private:
   bool create_texture();
   bool recreate();
+  bool draw_overlay(const SDL_Rect& target);
 
   SDL_Window* window_;
+  Scaling scaling_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* overlay_texture_ = nullptr;
+  const Overlay* overlay_ = nullptr;
+  bool overlay_dirty_ = true;
   bool fullscreen_ = false;
   bool lost_ = false;
   bool damaged_ = true;

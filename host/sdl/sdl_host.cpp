@@ -9,6 +9,8 @@
 
 #include "host/sdl/message_box.h"
 #include "host/sdl/start_timing.h"
+#include "core/run_loop.h"
+#include "speech/speech.h"
 #include "speech/speech_state.h"
 
 namespace vantor::desktop {
@@ -75,6 +77,53 @@ AudioDevice* SdlHost::open_audio(const AudioFormat& format, AudioDoneCallback do
   return audio_devices_.back().get();
 }
 
+void SdlHost::use_silent_sinks_where_missing(Machine& m) {
+  if (m.speech_stream.speech_device == nullptr) {
+    silent_sinks_.push_back(
+        std::make_unique<SilentSink>(SPEECH_SAMPLE_RATE, speech_buffer_done, &m.speech_stream));
+    m.speech_stream.speech_device = silent_sinks_.back().get();
+  }
+  if (m.speaker.device == nullptr) {
+    silent_sinks_.push_back(
+        std::make_unique<SilentSink>(SPEAKER_SAMPLE_RATE, speaker_buffer_done, &m.speaker));
+    m.speaker.device = silent_sinks_.back().get();
+  }
+  advance_silent_sinks();
+}
+
+bool SdlHost::advance_silent_sinks() {
+  const uint64_t now = SDL_GetTicks64();
+  for (const auto& sink : silent_sinks_) sink->advance(now);
+  return !silent_sinks_.empty();
+}
+
+void SdlHost::set_warp(Machine& m, bool on) {
+  if (on == (warp_speaker_ != nullptr)) return;
+  if (on) {
+    speaker_device_ = m.speaker.device;
+    speech_device_ = m.speech_stream.speech_device;
+    warp_speaker_ = std::make_unique<SilentSink>(SPEAKER_SAMPLE_RATE, speaker_buffer_done, &m.speaker);
+    warp_speech_ =
+        std::make_unique<SilentSink>(SPEECH_SAMPLE_RATE, speech_buffer_done, &m.speech_stream);
+    // What the devices still hold comes back now, as from a stopped device.
+    if (speaker_device_ != nullptr) speaker_device_->reset();
+    if (speech_device_ != nullptr) speech_device_->reset();
+    m.speaker.device = warp_speaker_.get();
+    m.speech_stream.speech_device = warp_speech_.get();
+  } else {
+    drain_warp();
+    m.speaker.device = speaker_device_;
+    m.speech_stream.speech_device = speech_device_;
+    warp_speaker_.reset();
+    warp_speech_.reset();
+  }
+}
+
+void SdlHost::drain_warp() {
+  if (warp_speaker_ != nullptr) warp_speaker_->reset();
+  if (warp_speech_ != nullptr) warp_speech_->reset();
+}
+
 void SdlHost::show_message(bool owned_by_window, const std::string& text,
                            const std::string& caption) {
   show_message_box(owned_by_window ? window_ : nullptr, text, caption);
@@ -82,6 +131,7 @@ void SdlHost::show_message(bool owned_by_window, const std::string& text,
 
 void SdlHost::present_frame(const uint8_t* bgr_pixels, int32_t& target_width,
                             int32_t& target_height) {
+  ++frames_presented_;
   if (input_waiting()) return;
   if (display_.present(bgr_pixels, target_width, target_height) && !first_frame_shown_) {
     first_frame_shown_ = true;

@@ -6,6 +6,7 @@
 // of runs of any length.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -49,38 +50,36 @@ std::unique_ptr<Machine> polling_machine(TestHost& host) {
   return running_from_ram(host, code);
 }
 
-// The plain way: every instruction followed at once by its clock events.
+// The plain way: one step at a time, every instruction followed at once
+// by its interrupt check and its clock events.
 int64_t run_plainly(Machine& m, int64_t cycles) {
   int64_t total = 0;
-  while (total < cycles) {
-    int32_t c = execute_instruction(m);
-    if (c < 0) c = UNIMPLEMENTED_OPCODE_CYCLES;
-    if (check_interrupts(m)) c += INTERRUPT_CYCLES;
-    clock_instruction(m, c);
-    total += c;
-  }
+  while (total < cycles) total += run_one_instruction(m);
   return total;
 }
 
 // Two machines kept at the same cycle count: `a` through the run loop, a
-// run of `cycles` at a time, `b` the plain way.  Returns the cycles run.
+// run of `cycles` at a time (or through run_steps, its steps one after
+// another with their bookkeeping deferred), `b` the plain way.  Returns
+// the cycles run.
 struct Lockstep {
   Machine& a;
   Machine& b;
+  bool by_steps = false;
   int64_t run_a = 0, run_b = 0;
   int64_t run(int32_t cycles) {
-    run_a += cycles + run_cycles(a, cycles);
+    run_a += by_steps ? run_steps(a, INT64_MAX, cycles).cycles : cycles + run_cycles(a, cycles);
     run_b += run_plainly(b, run_a - run_b);
     EXPECT_EQ(run_a, run_b);
     return run_a;
   }
 };
 
-TEST(LinePhase, PollingStatusSeesWhatAnUpdateAfterEveryInstructionGives) {
+void polling_status_sees_plain_updates(bool by_steps) {
   TestHost host_a, host_b;
   auto a = polling_machine(host_a);
   auto b = polling_machine(host_b);
-  Lockstep runs{*a, *b};
+  Lockstep runs{*a, *b, by_steps};
   int32_t with_bit = 0, without_bit = 0;
   // Runs of many lengths, so that they end before, at and after the bit
   // comes on (100 cycles into a line) and the line ends (420).
@@ -99,6 +98,14 @@ TEST(LinePhase, PollingStatusSeesWhatAnUpdateAfterEveryInstructionGives) {
   }
   EXPECT_GT(with_bit, 0);
   EXPECT_GT(without_bit, 0);
+}
+
+TEST(LinePhase, PollingStatusSeesWhatAnUpdateAfterEveryInstructionGives) {
+  polling_status_sees_plain_updates(false);
+}
+
+TEST(LinePhase, PollingStatusStepByStepSeesWhatAnUpdateAfterEveryInstructionGives) {
+  polling_status_sees_plain_updates(true);
 }
 
 // In main RAM at 0x0200: timer 1 set going through P2 and P3, left to
@@ -135,11 +142,11 @@ std::unique_ptr<Machine> timer_machine(TestHost& host) {
   return m;
 }
 
-TEST(TimerPorts, ProgramSettingTimer1GoingSeesWhatAnUpdateAfterEveryInstructionGives) {
+void timer_program_sees_plain_updates(bool by_steps) {
   TestHost host_a, host_b;
   auto a = timer_machine(host_a);
   auto b = timer_machine(host_b);
-  Lockstep runs{*a, *b};
+  Lockstep runs{*a, *b, by_steps};
   for (int32_t round = 0; round < 40; ++round) {
     for (const int32_t cycles : {1, 7, 33, 64, 65, 300, 2000}) {
       const int64_t run_a = runs.run(cycles);
@@ -154,6 +161,14 @@ TEST(TimerPorts, ProgramSettingTimer1GoingSeesWhatAnUpdateAfterEveryInstructionG
     }
   }
   EXPECT_GT(a->cpu.registers[30], 10);  // INT2 was taken, again and again
+}
+
+TEST(TimerPorts, ProgramSettingTimer1GoingSeesWhatAnUpdateAfterEveryInstructionGives) {
+  timer_program_sees_plain_updates(false);
+}
+
+TEST(TimerPorts, ProgramSettingTimer1GoingStepByStepSeesWhatAnUpdateAfterEveryInstructionGives) {
+  timer_program_sees_plain_updates(true);
 }
 
 // In main RAM at 0x0200: the speaker bit in P6 turned over by every

@@ -133,7 +133,8 @@ TEST_F(FirmwareTest, DemoScreenAfterOneHundredFrames) {
   }
   EXPECT_EQ(band_colours, 7) << "the block band should show every colour";
   EXPECT_EQ(colour_on_display(frame, 160, 70 + 20), 7) << "top edge of the drawing frame";
-  EXPECT_EQ(colour_on_display(frame, 0, 70 + 40), 7) << "left edge of the drawing frame";
+  EXPECT_EQ(colour_on_display(frame, 63, 70 + 40), 7) << "left edge of the drawing frame";
+  EXPECT_EQ(colour_on_display(frame, 256, 70 + 40), 7) << "right edge of the drawing frame";
   EXPECT_EQ(colour_on_display(frame, 160, 70 + 40), 0) << "inside of the drawing frame";
   EXPECT_TRUE(cell_has_ink(frame, 1, 23)) << "help line";
   EXPECT_TRUE(cell_has_ink(frame, 1, 24)) << "help line";
@@ -222,7 +223,7 @@ TEST_F(FirmwareTest, MouseDrawsWhereItPoints) {
   // Window coordinates at 100 %: machine X = x / 2 - 8, Y = y / 2 - 20.
   const int mouse_x = 300, mouse_y = 240;
   const int machine_x = mouse_x * 336 / 672 - 8, machine_y = mouse_y * 270 / 540 - 20;
-  const std::string script = "30 mouse 300 240\n32 button 1 down\n36 button 1 up\n";
+  const std::string script = "30 mouse 300 240\n32 button 1 down\n36 button 1 up\n";  // inside the canvas
   const std::vector<uint8_t> screen = screenshot(demo(40, script));
   EXPECT_EQ(colour_on_display(screen, machine_x, machine_y), 1) << "a red dot under the pointer";
   int red = 0;
@@ -230,6 +231,149 @@ TEST_F(FirmwareTest, MouseDrawsWhereItPoints) {
     for (int x = 0; x < 320; ++x) red += y >= 91 && y <= 128 && colour_on_display(screen, x, y) == 1;
   }
   EXPECT_EQ(red, 1) << "and nowhere else in the canvas";
+}
+
+// Window coordinates at 100 % for a machine position: X = x / 2 - 8,
+// Y = y / 2 - 20.
+std::string mouse_to(int frame, int machine_x, int machine_y) {
+  return std::to_string(frame) + " mouse " + std::to_string((machine_x + 8) * 2) + " " +
+         std::to_string((machine_y + 20) * 2) + "\n";
+}
+
+// Where the canvas (display columns 64-255, lines 91-128) shows colour c.
+std::vector<std::pair<int, int>> canvas_pixels(const std::vector<uint8_t>& screen, int c) {
+  std::vector<std::pair<int, int>> found;
+  for (int y = 91; y <= 128; ++y) {
+    for (int x = 64; x <= 255; ++x) {
+      if (colour_on_display(screen, x, y) == c) found.emplace_back(x, y);
+    }
+  }
+  return found;
+}
+
+// A jump of the mouse across the canvas between two frames, more than the
+// 128 columns one reading of the pointer could tell apart by movement
+// alone, then a click: the dot is under the pointer.
+TEST_F(FirmwareTest, AJumpAcrossTheCanvasThenAClickDrawsUnderThePointer) {
+  struct Jump {
+    int from_x, to_x, y;
+  };
+  for (const Jump jump : {Jump{66, 253, 100}, Jump{253, 66, 120}, Jump{70, 240, 95}, Jump{250, 100, 127}}) {
+    SCOPED_TRACE(std::to_string(jump.from_x) + " -> " + std::to_string(jump.to_x));
+    const std::string script = mouse_to(30, jump.from_x, jump.y) + mouse_to(40, jump.to_x, jump.y) +
+                               "41 button 1 down\n43 button 1 up\n";
+    const std::vector<std::pair<int, int>> red = canvas_pixels(screenshot(demo(46, script)), 1);
+    ASSERT_FALSE(red.empty()) << "no dot";
+    for (const auto& [x, y] : red) {
+      EXPECT_LE(std::abs(x - jump.to_x), 2) << x << "," << y;
+      EXPECT_LE(std::abs(y - jump.y), 2) << x << "," << y;
+    }
+  }
+}
+
+// A slow stroke, 5 columns and 1 line a frame with the button held: the
+// line is joined, every column between its ends has ink, and every pixel
+// lies on the straight line.  (A column may hold two where the mouse moved
+// between the reading of X and that of Y.)
+TEST_F(FirmwareTest, AStrokeIsAJoinedLine) {
+  std::string script = mouse_to(30, 80, 95) + "31 button 1 down\n";
+  int frame = 32;
+  for (int step = 1; step <= 30; ++step) script += mouse_to(frame++, 80 + 5 * step, 95 + step);
+  script += std::to_string(frame + 1) + " button 1 up\n";
+  const std::vector<std::pair<int, int>> red = canvas_pixels(screenshot(demo(frame + 4, script)), 1);
+  for (int x = 80; x <= 230; ++x) {
+    int in_column = 0;
+    for (const auto& pixel : red) in_column += pixel.first == x;
+    EXPECT_GE(in_column, 1) << "column " << x;
+    EXPECT_LE(in_column, 2) << "column " << x;
+  }
+  for (const auto& [x, y] : red) {
+    EXPECT_LE(std::abs(y - (95 + (x - 80) / 5.0)), 1.0) << x << "," << y;  // on the straight line
+  }
+}
+
+// Key presses 4 frames apart for each character of `lines`, then RETURN
+// after each line.  Returns the frame after the last.
+int type_lines(std::string& script, int frame, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    for (const std::string key : [&] {
+           std::vector<std::string> keys;
+           for (char c : line) keys.emplace_back(1, c);
+           keys.push_back("RETURN");
+           return keys;
+         }()) {
+      script += std::to_string(frame) + " key down " + key + "\n";
+      script += std::to_string(frame + 2) + " key up " + key + "\n";
+      frame += 4;
+    }
+  }
+  return frame;
+}
+
+// Seven lines in the six rows of the typing area: the first line has
+// scrolled off the top, the others moved up a row, the last row is free.
+TEST_F(FirmwareTest, TheTypingAreaScrollsUp) {
+  std::string script;
+  const int end = type_lines(script, 40, {"A", "BB", "CCC", "DDDD", "EEEEE", "FFFFFF", "GGGGGGG"});
+  const std::vector<uint8_t> screen = screenshot(demo(end + 10, script));
+  std::ifstream printed(path("vantor-printer.txt"), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(printed)), {});
+  EXPECT_EQ(text, "A\r\nBB\r\nCCC\r\nDDDD\r\nEEEEE\r\nFFFFFF\r\nGGGGGGG\r\n");
+  for (int row = 15; row <= 19; ++row) {  // "CCC" to "GGGGGGG"
+    const int length = row - 12;
+    SCOPED_TRACE(row);
+    for (int column = 0; column < length; ++column) EXPECT_TRUE(cell_has_ink(screen, column, row)) << column;
+    EXPECT_FALSE(cell_has_ink(screen, length, row));
+  }
+  EXPECT_FALSE(cell_has_ink(screen, 1, 20));
+}
+
+// A line holds 40 characters: the 41st and 42nd key are not typed, the
+// printer gets 40, and each refused key sounds a low beep (200 Hz) where a
+// typed one clicks at 2,000 Hz.
+TEST_F(FirmwareTest, AFullLineRefusesKeysWithALowBeep) {
+  std::string script;
+  const int end = type_lines(script, 40, {std::string(42, 'X')});
+  HeadlessOptions options = demo(end + 10, script);
+  options.speaker_wav = path("speaker.wav");
+  ASSERT_EQ(run_headless(options), 0);
+  std::ifstream printed(path("vantor-printer.txt"), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(printed)), {});
+  EXPECT_EQ(text, std::string(40, 'X') + "\r\n");
+  int rate = 0;
+  const std::vector<int> samples = read_wav(options.speaker_wav, rate);
+  int low = 0, clicks = 0;
+  for (const double note : notes_played(samples, rate)) {
+    low += std::abs(note - 200.0) < 10.0;
+    clicks += std::abs(note - 2000.0) < 100.0;
+  }
+  EXPECT_EQ(low, 2);
+  EXPECT_GE(clicks, 39);  // 41 keys clicked; the first runs on from the tune it cuts short
+}
+
+// Digits typed faster than they are said wait their turn: five of them,
+// 3 frames (140 ms) apart, give five times the speech one of them gives.
+TEST_F(FirmwareTest, DigitsTypedQuicklyAreEachSaidInFull) {
+  HeadlessOptions one = demo(260, "60 key down 7\n61 key up 7\n");
+  one.speech_wav = path("one.wav");
+  ASSERT_EQ(run_headless(one), 0);
+  std::string keys;
+  for (int i = 0; i < 5; ++i) {
+    keys += std::to_string(60 + 3 * i) + " key down 7\n" + std::to_string(61 + 3 * i) + " key up 7\n";
+  }
+  HeadlessOptions five = demo(260, keys);
+  five.speech_wav = path("five.wav");
+  ASSERT_EQ(run_headless(five), 0);
+  HeadlessOptions none = demo(260);
+  none.speech_wav = path("none.wav");
+  ASSERT_EQ(run_headless(none), 0);
+
+  int rate = 0;
+  const double greeting = static_cast<double>(read_wav(none.speech_wav, rate).size());
+  const double digit = static_cast<double>(read_wav(one.speech_wav, rate).size()) - greeting;
+  const double digits = static_cast<double>(read_wav(five.speech_wav, rate).size()) - greeting;
+  EXPECT_GT(digit, 0.2 * rate) << "one digit takes some time to say";
+  EXPECT_NEAR(digits, 5 * digit, 0.05 * 5 * digit);
 }
 
 // Assembles a program of the source tree (a path below it) into a
@@ -254,6 +398,65 @@ TEST_F(FirmwareTest, ExampleProgramRunsAsACartridge) {
   EXPECT_TRUE(cell_has_ink(screen, 1, 2)) << "the greeting";
   EXPECT_TRUE(cell_has_ink(screen, 1, 4)) << "the echoed key";
   EXPECT_FALSE(cell_has_ink(screen, 2, 4));
+}
+
+// T_MOUSE's X after the mouse has visited machine positions in turn from
+// the reset estimate 128 (each held 3 frames; X -4 is over the left
+// border).  One reading gives X modulo
+// 256: from 64 to 255 that is X; below 64 it could be 256 more, and the
+// service takes the candidate nearer the last X.  Y is always whole.
+TEST_F(FirmwareTest, PointerServiceReadsXModulo256AndTakesTheNearerCandidate) {
+  struct Visit {
+    std::vector<std::pair<int, int>> positions;  // machine X, Y
+    int x, y;                                    // what T_MOUSE says at the end
+  };
+  const Visit visits[] = {
+      {{{100, 10}, {250, 230}}, 250, 230},             // a jump in 64-255: exact
+      {{{200, 5}, {300, 120}}, 300, 120},              // into 256-319 from 100 away
+      {{{100, 120}, {30, 239}}, 30, 239},              // into 0-63 from 70 away
+      {{{150, 120}, {200, 120}, {250, 120}, {280, 120}, {310, 120}}, 310, 120},  // step by step
+      {{{310, 60}, {270, 60}, {230, 60}, {190, 60}, {130, 60}, {70, 60}, {10, 60}}, 10, 60},
+      {{{150, 120}, {-4, 120}}, 150, 120},             // over the border: stays
+      {{{300, 100}}, 44, 100},                         // 172 from 128: the nearer candidate is wrong
+      {{{200, 100}, {300, 100}, {20, 100}}, 276, 100}, // 280 away: wrong again
+      {{{200, 100}, {300, 100}, {20, 100}, {150, 100}}, 150, 100},  // and right again in 64-255
+  };
+  for (const Visit& visit : visits) {
+    SCOPED_TRACE(std::to_string(visit.x) + "," + std::to_string(visit.y));
+    std::string script;
+    int frame = 10;
+    for (const auto& [x, y] : visit.positions) {
+      script += mouse_to(frame, x, y);
+      frame += 3;
+    }
+    HeadlessOptions options = demo(frame + 3, script);
+    options.snapshot = assemble_cartridge("tests/firmware/pointer_probe.asm", path("probe.bin"));
+    options.save_snapshot = path("end.snapshot");
+    ASSERT_EQ(run_headless(options), 0);
+    std::ifstream saved(path("end.snapshot"), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(saved)), {});
+    ASSERT_EQ(bytes.size(), SNAPSHOT_SIZE);
+    const size_t registers = 160;  // the register file's place in a machine-state image
+    EXPECT_EQ(bytes[registers + 36] * 256 + bytes[registers + 37], visit.x);
+    EXPECT_EQ(bytes[registers + 38], visit.y);
+  }
+}
+
+// The double-size example of the README: "HHii!!" in double width and
+// height fills two rows, one letter two cells wide; in double width only,
+// one row.
+TEST_F(FirmwareTest, DoubleSizeExampleTakesTwoCellsAndTwoRowsALetter) {
+  HeadlessOptions options = demo(30, "");
+  options.snapshot = assemble_cartridge("firmware/examples/big.asm", path("big.bin"));
+  const std::vector<uint8_t> screen = screenshot(options);
+  for (int row : {2, 3, 5}) {
+    SCOPED_TRACE(row);
+    EXPECT_TRUE(cell_has_ink(screen, 1, row)) << "H, left half";
+    EXPECT_TRUE(cell_has_ink(screen, 2, row)) << "H, right half";
+    EXPECT_FALSE(cell_has_ink(screen, 7, row)) << "past the text";
+  }
+  EXPECT_FALSE(cell_has_ink(screen, 1, 4));
+  EXPECT_FALSE(cell_has_ink(screen, 1, 6));
 }
 
 // The busy program the README's --bench figure is measured on keeps its

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "firmware/builtin_data.h"
+#include "host/common/png_reader.h"
 #include "tests/headless/run_program.h"
 
 namespace vantor::test {
@@ -52,6 +53,14 @@ TEST_F(ProgramTest, BadCommandLinesAndInputsGiveOneClearLineAndTheirExitCode) {
       {{"--snapshot", "cart.bin", "--input", "none.txt"}, INPUT, "none.txt"},
       {{"--snapshot", "cart.bin", "--printer-dir", "nowhere"}, INPUT, "nowhere"},
       {{"--snapshot", "cart.bin", "--screenshot", "nowhere/x.png"}, INPUT, "nowhere/x.png"},
+      {{"--model", "5"}, USAGE, "--model"},
+      {{"--model", "-1"}, USAGE, "--model"},
+      {{"--model", "one"}, USAGE, "--model"},
+      {{"--model", "1", "--snapshot", "cart.bin"}, USAGE, "excludes"},
+      {{"--disk-drives", "1"}, USAGE, "requires --model"},
+      {{"--memory-extension"}, USAGE, "requires --model"},
+      {{"--model", "2", "--disk-drives", "3"}, USAGE, "--disk-drives"},
+      {{"--model", "1", "--rom-dir", "roms"}, INPUT, "model0-internal.rom"},
   };
   for (const Case& c : cases) {
     std::string command;
@@ -80,6 +89,67 @@ TEST_F(ProgramTest, WithoutASnapshotTheBuiltInDemoRuns) {
   const ProgramResult ran = run_headless_program(dir, {"--frames", "2", "--screenshot", "demo.png"});
   EXPECT_EQ(ran.exit_code, 0) << ran.err;
   EXPECT_FALSE(dir.read("demo.png").empty());
+}
+
+TEST_F(ProgramTest, VersionIsOneLineWithTheProgramName) {
+  const ProgramResult result = run_headless_program(dir, {"--version"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out.rfind("vantor-headless ", 0), 0u) << result.out;
+  EXPECT_EQ(result.out.find('\n'), result.out.size() - 1) << result.out;
+}
+
+// 32-bit little-endian word of a saved image.
+int32_t word_at(const std::vector<uint8_t>& image, size_t offset) {
+  return static_cast<int32_t>(image[offset] | image[offset + 1] << 8 | image[offset + 2] << 16 |
+                              static_cast<uint32_t>(image[offset + 3]) << 24);
+}
+
+TEST_F(ProgramTest, ModelStartsTheBuiltInImageOfThatModel) {
+  if (builtin_snapshot().empty()) GTEST_SKIP() << "a build without the built-in firmware";
+  ASSERT_EQ(run_headless_program(dir, {"--frames", "30", "--screenshot", "demo.png"}).exit_code, 0);
+  // Model 0 is the demo; models 1-4 boot our system ROM, whose screen is a
+  // blue page with yellow and white text (looked at once).  The image keeps
+  // the model (offset 20), the memory extension (120) and the two drives
+  // (128, 132).
+  struct Case {
+    std::vector<std::string> args;
+    int32_t model, memory_extension, drive0, drive1;
+  };
+  const Case cases[] = {
+      {{"--model", "0"}, 0, 0, 0, 0},
+      {{"--model", "1"}, 1, 0, 0, 0},
+      {{"--model", "2", "--memory-extension"}, 2, 1, 0, 0},
+      {{"--model", "3", "--disk-drives", "1"}, 3, 0, 1, 0},
+      {{"--model", "4", "--memory-extension", "--disk-drives", "2"}, 4, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    SCOPED_TRACE(args[1]);
+    for (const char* more : {"--frames", "30", "--screenshot", "shot.png", "--save-snapshot",
+                             "saved.snap"}) {
+      args.push_back(more);
+    }
+    const ProgramResult result = run_headless_program(dir, args);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::vector<uint8_t> saved = dir.read("saved.snap");
+    ASSERT_EQ(saved.size(), 241584u);
+    EXPECT_EQ(word_at(saved, 20), c.model);
+    EXPECT_EQ(word_at(saved, 120), c.memory_extension);
+    EXPECT_EQ(word_at(saved, 128), c.drive0);
+    EXPECT_EQ(word_at(saved, 132), c.drive1);
+    if (c.model == 0) {
+      EXPECT_EQ(dir.read("shot.png"), dir.read("demo.png"));
+      continue;
+    }
+    int32_t width = 0;
+    int32_t height = 0;
+    const std::vector<uint8_t> bgr = read_png_bgr(dir.file("shot.png"), width, height);
+    ASSERT_EQ(bgr.size(), 672u * 270u * 3u);
+    const size_t lower_right = (250 * 672 + 600) * 3;  // below the text
+    EXPECT_EQ(std::vector<uint8_t>(bgr.begin() + lower_right, bgr.begin() + lower_right + 3),
+              (std::vector<uint8_t>{255, 0, 0}))
+        << "blue page expected";
+  }
 }
 
 TEST_F(ProgramTest, AFailedRunLeavesNoOutputFile) {

@@ -40,7 +40,17 @@ check 1 "is 241585 bytes" "$work/too-long.bin"
 check 1 "is 0 bytes" "$work/empty.bin"
 check 2 "$work/no-such-dir" --rom-dir "$work/no-such-dir"
 check 1 "model0-internal.rom" --rom-dir "$work/roms"
+check 0 "vantor 0." --version
+check 0 "F12" --help
+check 2 "--model" --model 5
+check 2 "--model" --model -1
+check 2 "excludes" --model 1 "$work/between.bin"
+check 2 "requires --model" --disk-drives 1
+check 2 "--disk-drives" --model 1 --disk-drives 3
+check 2 "--scale" --scale wide
+check 2 "--keyboard" --keyboard dvorak
 check 1 "cannot open a window"
+check 1 "cannot open a window" --model 2 --memory-extension --disk-drives 2 --scale integer --keyboard typing
 # Left to itself, SDL falls back to a driver that shows nothing; the
 # program refuses that rather than run unseen.
 video_driver=

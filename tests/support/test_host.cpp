@@ -2,42 +2,34 @@
 
 namespace vantor::test {
 
+namespace {
+
+// The injected failure, once: the code, then 0 for the next call.
+int32_t take_failure(int32_t& failure) {
+  const int32_t code = failure;
+  failure = 0;
+  return code;
+}
+
+}  // namespace
+
 int32_t TestAudioDevice::prepare(AudioBufferHeader& header) {
-  if (fail_prepare) {
-    int32_t code = fail_prepare;
-    fail_prepare = 0;
-    return code;
-  }
-  header.flags |= WHDR_PREPARED;
-  return 0;
+  if (fail_prepare) return take_failure(fail_prepare);
+  return AudioBufferQueue::prepare(header);
 }
 
 int32_t TestAudioDevice::unprepare(AudioBufferHeader& header) {
-  if (fail_unprepare) {
-    int32_t code = fail_unprepare;
-    fail_unprepare = 0;
-    return code;
-  }
-  for (AudioBufferHeader* queued_header : queue_) {
-    if (queued_header == &header) return 33;  // still playing
-  }
-  header.flags &= ~WHDR_PREPARED;
-  return 0;
+  if (fail_unprepare) return take_failure(fail_unprepare);
+  return AudioBufferQueue::unprepare(header);
 }
 
 int32_t TestAudioDevice::write(AudioBufferHeader& header) {
-  if (fail_write) {
-    int32_t code = fail_write;
-    fail_write = 0;
-    return code;
-  }
-  queue_.push_back(&header);
-  played.insert(played.end(), header.data, header.data + header.length);
-  return 0;
+  if (fail_write) return take_failure(fail_write);
+  return AudioBufferQueue::write(header);
 }
 
-int32_t TestAudioDevice::reset() {
-  complete_all();
+int64_t TestAudioDevice::accepted(const AudioBufferHeader& header) {
+  played.insert(played.end(), header.data, header.data + header.length);
   return 0;
 }
 
@@ -45,13 +37,7 @@ std::string TestAudioDevice::error_text(int32_t code) {
   return "test device error " + std::to_string(code);
 }
 
-bool TestAudioDevice::complete_one() {
-  if (queue_.empty()) return false;
-  AudioBufferHeader* header = queue_.front();
-  queue_.pop_front();
-  done_(this, WOM_DONE, instance_, header);
-  return true;
-}
+bool TestAudioDevice::complete_one() { return hand_back_oldest(); }
 
 void TestAudioDevice::complete_all() {
   while (complete_one()) {

@@ -3,30 +3,31 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/audio_buffer_queue.h"
 #include "core/host.h"
 #include "core/machine.h"
 
 namespace vantor::test {
 
-class TestAudioDevice : public AudioDevice {
+// The shared buffer queue, with failures a test can inject and every
+// sample it is given recorded.
+class TestAudioDevice : public AudioBufferQueue {
  public:
-  TestAudioDevice(AudioDoneCallback done, void* instance) : done_(done), instance_(instance) {}
+  TestAudioDevice(AudioDoneCallback done, void* instance) : AudioBufferQueue(done, instance) {}
   int32_t prepare(AudioBufferHeader& header) override;
   int32_t unprepare(AudioBufferHeader& header) override;
   int32_t write(AudioBufferHeader& header) override;
-  int32_t reset() override;
   std::string error_text(int32_t code) override;
 
   // Hands the oldest queued buffer back through the completion callback.
   // Returns false when nothing is queued.
   bool complete_one();
   void complete_all();
-  size_t queued() const { return queue_.size(); }
+  size_t queued() const { return static_cast<size_t>(AudioBufferQueue::queued()); }
   // Every sample written so far, in order.
   std::vector<uint8_t> played;
   // When non-zero, the next prepare / write / unprepare fails with it.
@@ -35,9 +36,7 @@ class TestAudioDevice : public AudioDevice {
   int32_t fail_unprepare = 0;
 
  private:
-  AudioDoneCallback done_;
-  void* instance_;
-  std::deque<AudioBufferHeader*> queue_;
+  int64_t accepted(const AudioBufferHeader& header) override;
 };
 
 struct Message {

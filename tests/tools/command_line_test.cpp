@@ -153,6 +153,70 @@ TEST_F(CommandLine, EachErrorNamesFileLineAndColumnAndWritesNoOutput) {
   }
 }
 
+// Sources made to break the assembler: each ends in one message (two
+// where a symbol is both used and undefined) and status 1, quickly and
+// without output.
+TEST_F(CommandLine, HostileSourcesGiveOneErrorEach) {
+  std::string chain;  // X0 EQU X1+1 ... X39 EQU 1: each waits for the line below it
+  for (int i = 0; i < 39; ++i) chain += "X" + std::to_string(i) + " EQU X" + std::to_string(i + 1) + "+1\n";
+  chain = "        DATA X0\n" + chain + "X39 EQU 1\n";
+  struct Case {
+    std::string source;
+    std::string message;
+    const char* count = "1 error";
+  };
+  const Case cases[] = {
+      {"        DATA " + std::string(20000, '(') + "1" + std::string(20000, ')') + "\n",
+       "prog.asm:1:270: error: expression nested more than 256 deep"},
+      {"        MOV %" + std::string(20000, '-') + "1,A\n", "prog.asm:1:270: error: expression nested more than 256 deep"},
+      {"        INCLUDE \"prog.asm\"\n        INCLUDE \"prog.asm\"\n        INCLUDE \"prog.asm\"\n",
+       "prog.asm:1:17: error: \"prog.asm\" is already being read"},
+      {"        INCLUDE \"loop.asm\"\n", "loop.asm:1:14: error: \"prog.asm\" is already being read"},
+      {"        BYTE \"abc\\\n", "prog.asm:1:14: error: string has no closing \""},
+      {"        BYTE 'x\n", "prog.asm:1:14: error: string has no closing '"},
+      {"        DATA ONE\nONE     EQU TWO\nTWO     EQU SIX+1\nSIX     EQU ONE\n",
+       "prog.asm:1:14: error: circular EQU: ONE -> TWO -> SIX -> ONE"},
+      {"SELF    EQU SELF\n", "prog.asm:1:13: error: circular EQU: SELF -> SELF"},
+      {"        DATA ONE,TWO\nONE     EQU TWO\nTWO     EQU NONE\n",
+       "prog.asm:1:14: error: undefined symbol 'NONE', needed by ONE -> TWO\n" + path("prog.asm") +
+           ":3:13: error: undefined symbol 'NONE'\n",
+       "2 errors"},
+      {chain, "prog.asm:1:14: error: chain of EQUs too long to settle in 32 passes: X"},
+      {"        INCLUDE \"defs.inc\"\n        DATA ONE,TWO,THREE\n",
+       "prog.asm:1:17: error: cannot open include file \"defs.inc\" (searched next to " + path("prog.asm") + ", " +
+           path("inc") + ")"},
+      {"        COPY \"many.asm\"\n", "error: more than 1000000 source lines with the included files"},
+      {"        COPY \"deep1.asm\"\n", "deep16.asm:1:17: error: \"deep17.asm\": includes nested more than 16 deep"},
+  };
+  write("loop.asm", "        COPY \"prog.asm\"\n");
+  // many.asm reads 10^6 files of 3 lines through six levels of ten includes.
+  // (The include lines count too.)
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += "        INCLUDE \"many1.asm\"\n";
+  write("many.asm", ten);
+  for (int level = 1; level < 6; ++level) {
+    std::string next;
+    for (int i = 0; i < 10; ++i) next += "        INCLUDE \"many" + std::to_string(level + 1) + ".asm\"\n";
+    write("many" + std::to_string(level) + ".asm", next);
+  }
+  write("many6.asm", "* one\n* two\n* three\n");
+  for (int level = 1; level <= 17; ++level) {  // deep1.asm includes deep2.asm ... deep17.asm
+    write("deep" + std::to_string(level) + ".asm",
+          "        INCLUDE \"deep" + std::to_string(level + 1) + ".asm\"\n");
+  }
+  fs::create_directories(dir_ / "inc");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    write("prog.asm", c.source);
+    fs::remove(path("prog.bin"));
+    EXPECT_EQ(asm_run({path("prog.asm"), "-I", path("inc"), "-o", path("prog.bin")}), 1);
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_.substr(0, 2000);
+    EXPECT_NE(err_.find(std::string("tms7asm: ") + c.count + "; no output written"), std::string::npos)
+        << err_.substr(0, 2000);
+    EXPECT_FALSE(fs::exists(path("prog.bin")));
+  }
+}
+
 TEST_F(CommandLine, BadArgumentsAreNamedWithWhatWasExpected) {
   write("p.asm", "        NOP\n");
   write("big.bin", std::string(3, '\0'));

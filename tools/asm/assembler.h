@@ -44,6 +44,9 @@ struct ListingLine {
   std::optional<uint16_t> address; // where the statement starts, if it places bytes or defines a label
   std::vector<uint8_t> bytes;      // what it placed
   std::string value;               // an EQU's value, as symbol_value_text writes it
+  std::string title;               // the TITL in effect
+  bool new_page = false;           // PAGE: the listing starts a new page here
+  bool shown = true;               // false between UNL and LIST
 };
 
 struct AssemblyResult {
@@ -51,10 +54,14 @@ struct AssemblyResult {
   SymbolTable symbols;
   std::vector<ListingLine> listing;
   std::vector<Diagnostic> errors;
+  std::string name;                       // IDT 'name'
+  std::optional<uint16_t> start;          // END's operand: where the program starts
   bool ok() const { return errors.empty(); }
 };
 
-AssemblyResult assemble(const SourceFile& source, const IncludeResolver& resolver);
+// `search_folders` only name the folders in the message for a missing include.
+AssemblyResult assemble(const SourceFile& source, const IncludeResolver& resolver,
+                        const std::vector<std::string>& search_folders = {});
 
 // Reads `path` and the files it includes from disk.
 AssemblyResult assemble_file(const std::string& path, const std::vector<std::string>& include_directories = {});

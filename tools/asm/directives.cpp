@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/asm/names.h"
+#include "tools/asm/numbers.h"
 
 namespace vantor::tms7 {
 
@@ -32,6 +33,12 @@ bool layout_value(PassState& state, const Token& name, const OperandSpan& operan
   return true;
 }
 
+bool expect_no_operand(PassState& state, const Token& name, std::span<const OperandSpan> operands) {
+  if (operands.empty()) return true;
+  state.error(operands[0].column, to_upper(name.text) + " takes no operand");
+  return false;
+}
+
 }  // namespace
 
 Directive find_directive(std::string_view name) {
@@ -40,7 +47,14 @@ Directive find_directive(std::string_view name) {
   if (name == "BYTE" || name == "TEXT") return Directive::byte;
   if (name == "DATA") return Directive::data;
   if (name == "BSS") return Directive::bss;
-  if (name == "INCLUDE") return Directive::include;
+  if (name == "EVEN") return Directive::even;
+  if (name == "INCLUDE" || name == "COPY") return Directive::include;
+  if (name == "END") return Directive::end;
+  if (name == "IDT") return Directive::idt;
+  if (name == "TITL") return Directive::titl;
+  if (name == "PAGE") return Directive::page;
+  if (name == "LIST") return Directive::list;
+  if (name == "UNL") return Directive::unl;
   return Directive::none;
 }
 
@@ -69,6 +83,7 @@ void run_equ(PassState& state, const Token* label, const Token& name, std::span<
       return;
   }
   symbol.known = state.usable(operand.value, operand.column);
+  if (!symbol.known && operand.value.undefined) symbol.waits_on = state.full_name(operand.value.undefined_name);
   symbol.settled = operand.value.settled;
   symbol.value = operand.value.value;
   if (symbol.known && symbol.kind != SymbolKind::value) {
@@ -115,6 +130,55 @@ void run_data(PassState& state, Directive directive, const Token& name, std::spa
     bytes.push_back(static_cast<uint8_t>(v & 0xFF));
   }
   state.emit(bytes, name.column);
+}
+
+void run_even(PassState& state, const Token& name, std::span<const OperandSpan> operands) {
+  if (expect_no_operand(state, name, operands) && state.location() % 2 != 0) state.reserve(1, name.column);
+}
+
+void run_listing_directive(PassState& state, Directive directive, const Token& name,
+                           std::span<const OperandSpan> operands, AssemblyResult& result) {
+  if (directive == Directive::idt || directive == Directive::titl) {
+    if (operands.size() != 1 || operands[0].tokens.size() != 1 || operands[0].tokens[0].kind != TokenKind::string) {
+      state.error(name.column, to_upper(name.text) + " takes one text in quotes, as in " + to_upper(name.text) +
+                                   " 'DEMO'");
+      return;
+    }
+    const std::string& text = operands[0].tokens[0].text;
+    if (directive == Directive::idt) {
+      result.name = text;
+    } else {
+      state.set_listing_title(text);
+      state.listing().back().title = text;
+    }
+    return;
+  }
+  if (!expect_no_operand(state, name, operands)) return;
+  if (directive == Directive::page) state.start_listing_page();
+  if (directive == Directive::list || directive == Directive::unl) {
+    // The LIST line itself is listed, the UNL line is not.
+    state.set_listing_shown(directive == Directive::list);
+    state.listing().back().shown = directive == Directive::list;
+  }
+}
+
+std::optional<uint16_t> run_end(PassState& state, const Token& name, std::span<const OperandSpan> operands) {
+  state.stop();
+  if (operands.empty()) return std::nullopt;
+  if (!expect_one_operand(state, name, operands)) return std::nullopt;
+  const Evaluation value = evaluate(operands[0].tokens, state);
+  if (!state.usable(value, operands[0].column) ||
+      !state.check_range(value.value, 0, 0xFFFF, "start address", operands[0].column)) {
+    return std::nullopt;
+  }
+  const Symbol* start = state.find_symbol("START");
+  if (start && start->known && start->value != value.value) {
+    state.error(operands[0].column, "END names the start " + hex16(static_cast<uint32_t>(value.value)) +
+                                        ", but the symbol START is " + symbol_value_text(*start) +
+                                        "; the symbol file can hold only one START");
+    return std::nullopt;
+  }
+  return static_cast<uint16_t>(value.value);
 }
 
 }  // namespace vantor::tms7

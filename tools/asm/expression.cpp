@@ -106,7 +106,28 @@ class Parser {
     }
     return left;
   }
+  // Counts one level of parentheses or unary operators (every '(' passes
+  // through parse_unary) for as long as it
+  // lives; past MAX_EXPRESSION_NESTING it fails the expression.
+  class Nesting {
+   public:
+    explicit Nesting(Parser& parser) : parser_(parser) {
+      if (++parser_.depth_ > MAX_EXPRESSION_NESTING) {
+        parser_.fail_at(parser_.peek() ? parser_.peek()->column : parser_.end_column(),
+                        "expression nested more than " + std::to_string(MAX_EXPRESSION_NESTING) +
+                            " deep (parentheses and unary operators)");
+      }
+    }
+    ~Nesting() { --parser_.depth_; }
+    bool too_deep() const { return parser_.depth_ > MAX_EXPRESSION_NESTING; }
+
+   private:
+    Parser& parser_;
+  };
+
   int64_t parse_unary() {
+    const Nesting nesting(*this);
+    if (nesting.too_deep()) return 0;
     if (peek_punct('-')) {
       ++position_;
       return wrap(0 - static_cast<uint64_t>(parse_unary()));
@@ -122,7 +143,7 @@ class Parser {
     return parse_primary();
   }
   int64_t parse_parenthesised() {
-    // At '(' ... ')'.
+    // At '(' ... ')'; reached only through parse_unary, which counts the depth.
     const Token& open = tokens_[position_++];
     const int64_t value = parse_or();
     if (result_.error) return 0;
@@ -179,7 +200,10 @@ class Parser {
     if (!symbol || !symbol->known) {
       result_.known = false;
       result_.settled = false;
-      if (!result_.undefined) result_.undefined = LineError{name.column, "undefined symbol '" + name.text + "'"};
+      if (!result_.undefined) {
+        result_.undefined = LineError{name.column, "undefined symbol '" + name.text + "'"};
+        result_.undefined_name = name.text;
+      }
       return 0;
     }
     if (symbol->pass != context_.pass() || !symbol->settled) result_.settled = false;
@@ -189,6 +213,7 @@ class Parser {
   std::span<const Token> tokens_;
   const ExpressionContext& context_;
   size_t position_ = 0;
+  int depth_ = 0;
   Evaluation result_;
 };
 

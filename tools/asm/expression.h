@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "tools/asm/lexer.h"
@@ -30,7 +31,12 @@ struct Evaluation {
   bool settled = true;  // and each was defined on an earlier line of this pass
   std::optional<LineError> error;      // malformed expression or division by zero
   std::optional<LineError> undefined;  // the first symbol without a value
+  std::string undefined_name;          // that symbol as written
 };
+
+// Parentheses and unary operators may nest this deep; deeper is an error
+// rather than a recursion without bound.
+constexpr int MAX_EXPRESSION_NESTING = 256;
 
 // Evaluates the whole of `tokens` as one expression.
 Evaluation evaluate(std::span<const Token> tokens, const ExpressionContext& context);

@@ -37,7 +37,10 @@ std::optional<LineError> read_quoted(std::string_view line, size_t& i, std::stri
       continue;
     }
     const int escape_column = static_cast<int>(i) + 1;
-    if (i + 1 >= line.size()) break;
+    if (i + 1 >= line.size()) {  // a backslash ending the line escapes nothing
+      i = line.size();
+      break;
+    }
     const char e = line[i + 1];
     i += 2;
     switch (e) {

@@ -1,6 +1,7 @@
 #include "tools/asm/listing.h"
 
 #include <cstdio>
+#include <map>
 
 #include "tools/asm/numbers.h"
 
@@ -36,7 +37,28 @@ std::string byte_text(const std::vector<uint8_t>& bytes, size_t first) {
 std::string format_listing(const AssemblyResult& result) {
   std::string out;
   const std::string* current_file = nullptr;
+  // Each page opens with the program's IDT name and the TITL in effect;
+  // the first page with the first TITL, wherever it stands.
+  auto page_heading = [&](const std::string& title) {
+    std::string heading = result.name;
+    if (!title.empty()) heading += (heading.empty() ? "" : "  ") + title;
+    if (!heading.empty()) out += heading + "\n\n";
+  };
+  std::string first_title;
   for (const ListingLine& line : result.listing) {
+    if (!line.title.empty()) {
+      first_title = line.title;
+      break;
+    }
+  }
+  page_heading(first_title);
+  for (const ListingLine& line : result.listing) {
+    if (line.new_page) {
+      out += "\f";
+      page_heading(line.title);
+      current_file = nullptr;
+    }
+    if (!line.shown) continue;
     if (!current_file || *current_file != line.file) {
       out += "---- " + line.file + "\n";
       current_file = &line.file;
@@ -55,10 +77,14 @@ std::string format_listing(const AssemblyResult& result) {
 }
 
 std::string format_symbols(const AssemblyResult& result) {
-  std::string out;
+  std::map<std::string, std::string> values;
   for (const auto& [name, symbol] : result.symbols) {
-    if (symbol.known) out += name + " EQU " + symbol_value_text(symbol) + "\n";
+    if (symbol.known) values[name] = symbol_value_text(symbol);
   }
+  // END's start address, unless a symbol of that name already says it.
+  if (result.start) values.emplace("START", hex16(*result.start));
+  std::string out;
+  for (const auto& [name, value] : values) out += name + " EQU " + value + "\n";
   return out;
 }
 

@@ -42,8 +42,8 @@ Operand parse_operand(std::span<const Token> tokens, const ExpressionContext& co
     if (upper == "A") return Operand{OperandKind::a, {}, column};
     if (upper == "B") return Operand{OperandKind::b, {}, column};
     if (upper == "ST") return Operand{OperandKind::st, {}, column};
-    if (const auto n = numbered_name(first.text, 'R')) return Operand{OperandKind::reg, Evaluation{*n, true, true, std::nullopt, std::nullopt}, column};
-    if (const auto n = numbered_name(first.text, 'P')) return Operand{OperandKind::port, Evaluation{*n, true, true, std::nullopt, std::nullopt}, column};
+    if (const auto n = numbered_name(first.text, 'R')) return Operand{OperandKind::reg, Evaluation{*n, true, true, std::nullopt, std::nullopt, {}}, column};
+    if (const auto n = numbered_name(first.text, 'P')) return Operand{OperandKind::port, Evaluation{*n, true, true, std::nullopt, std::nullopt, {}}, column};
     if (const Symbol* symbol = context.find_symbol(first.text)) {
       if (symbol->kind == SymbolKind::register_alias) return with_value(OperandKind::reg, tokens, column, context);
       if (symbol->kind == SymbolKind::port_alias) return with_value(OperandKind::port, tokens, column, context);

@@ -1,5 +1,7 @@
 #include "tools/asm/pass_state.h"
 
+#include <algorithm>
+
 #include "tools/asm/names.h"
 #include "tools/asm/numbers.h"
 
@@ -14,11 +16,57 @@ void PassState::begin_line(const std::string& file, int line, std::string_view t
   file_ = &file;
   line_ = line;
   statement_address_ = location_;
-  listing_.push_back(ListingLine{file, line, std::string(text), std::nullopt, {}, ""});
+  listing_.push_back(ListingLine{file, line, std::string(text), std::nullopt, {}, "", title_, false, listing_shown_});
 }
 
 void PassState::error(int column, std::string message) {
   errors_.push_back(Diagnostic{at(column), std::move(message)});
+}
+
+void PassState::fatal(int column, std::string message) {
+  error(column, std::move(message));
+  stopped_ = true;
+}
+
+namespace {
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : " -> ") + name;
+  return text;
+}
+
+}  // namespace
+
+// Follows the EQUs that wait for one another from the symbol this
+// statement lacks: to a symbol nothing defines, back to one already on the
+// way (a cycle), or to one that has a value (a chain the passes ran out on).
+std::string PassState::undefined_message(const Evaluation& value, std::string& root) const {
+  std::vector<std::string> chain;
+  std::string name = full_name(value.undefined_name);
+  while (true) {
+    const auto found = symbols_.find(name);
+    if (found == symbols_.end()) break;
+    for (size_t i = 0; i < chain.size(); ++i) {
+      if (chain[i] == name) {
+        chain.erase(chain.begin(), chain.begin() + static_cast<std::ptrdiff_t>(i));
+        root = "cycle " + *std::min_element(chain.begin(), chain.end());
+        chain.push_back(name);
+        return "circular EQU: " + joined(chain);
+      }
+    }
+    chain.push_back(name);
+    if (found->second.known) {
+      root = "chain " + name;
+      return "chain of EQUs too long to settle in " + std::to_string(MAX_PASSES) + " passes: " + joined(chain) +
+             ", each defined below the one that needs it; define them in the order they are used";
+    }
+    if (found->second.waits_on.empty()) return value.undefined->message;
+    name = found->second.waits_on;
+  }
+  if (chain.empty()) return value.undefined->message;
+  root = "undefined " + name;
+  return "undefined symbol '" + name + "', needed by " + joined(chain);
 }
 
 bool PassState::usable(const Evaluation& value, int column) {
@@ -28,7 +76,11 @@ bool PassState::usable(const Evaluation& value, int column) {
   }
   if (!value.known) {
     ++unresolved_;
-    if (value.undefined) error(value.undefined->column, value.undefined->message);
+    if (value.undefined) {
+      std::string root;
+      std::string message = undefined_message(value, root);
+      if (root.empty() || reported_roots_.insert(root).second) error(value.undefined->column, std::move(message));
+    }
     return false;
   }
   return true;

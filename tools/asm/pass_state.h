@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "tools/asm/lexer.h"
 
 namespace vantor::tms7 {
+
+// Two passes settle any program whose EQUs refer back; each further pass
+// settles one more link of a chain of forward EQUs.
+constexpr int MAX_PASSES = 32;
 
 class PassState : public ExpressionContext {
  public:
@@ -32,6 +37,13 @@ class PassState : public ExpressionContext {
   Location at(int column) const { return Location{*file_, line_, column}; }
 
   void error(int column, std::string message);
+  // An error after which this pass reads no further line (an include
+  // cycle, a missing include, too many lines): what follows would only
+  // repeat it or drown it.
+  void fatal(int column, std::string message);
+  // END: no further line is read, without an error.
+  void stop() { stopped_ = true; }
+  bool stopped() const { return stopped_; }
 
   // Reports what keeps `value` from being used (a malformed expression, an
   // undefined symbol) and returns whether it has a value.
@@ -64,6 +76,11 @@ class PassState : public ExpressionContext {
   void set_listing_value(const Symbol& symbol);
   void set_listing_address();
 
+  // TITL, PAGE, LIST and UNL: what the listing shows from here on.
+  void set_listing_title(std::string title) { title_ = std::move(title); }
+  void set_listing_shown(bool shown) { listing_shown_ = shown; }
+  void start_listing_page() { listing_.back().new_page = true; }
+
   int unresolved() const { return unresolved_; }
   std::vector<Segment>& segments() { return segments_; }
   std::vector<ListingLine>& listing() { return listing_; }
@@ -71,6 +88,11 @@ class PassState : public ExpressionContext {
 
  private:
   bool place(int64_t count, int column);
+  // "undefined symbol", or the cycle or over-long chain of EQUs behind it.
+  // `root` names what every statement waiting on the same cycle or chain
+  // shares, so that it is reported once; it is empty for a plain
+  // undefined symbol, reported wherever it is used.
+  std::string undefined_message(const Evaluation& value, std::string& root) const;
 
   SymbolTable& symbols_;
   int pass_;
@@ -81,6 +103,10 @@ class PassState : public ExpressionContext {
   int64_t statement_address_ = 0;
   bool past_end_reported_ = false;  // once per ORG region
   int unresolved_ = 0;
+  bool stopped_ = false;
+  std::set<std::string> reported_roots_;
+  std::string title_;
+  bool listing_shown_ = true;
   std::vector<Segment> segments_;
   std::vector<ListingLine> listing_;
   std::vector<Diagnostic> errors_;

@@ -24,6 +24,7 @@ struct Symbol {
   SymbolKind kind = SymbolKind::value;
   int pass = 0;          // the last pass that defined it
   Location where;
+  std::string waits_on;  // an unknown EQU: the first symbol its value waits for (full name)
 };
 
 using SymbolTable = std::map<std::string, Symbol>;

@@ -7,6 +7,8 @@
 #include "tools/asm/images.h"
 #include "tools/asm/numbers.h"
 #include "tools/asm/listing.h"
+#include "tools/asm/sdk_folders.h"
+#include "host/common/version.h"
 
 namespace vantor::tms7 {
 
@@ -73,6 +75,7 @@ int run_tms7asm(const std::vector<std::string>& arguments, std::ostream& out, st
   std::string listing_path;
   std::string symbols_path;
   std::vector<std::string> include_directories;
+  app.set_version_flag("--version", version_line(PROGRAM));
   app.add_option("source", source, "Source file")->required();
   app.add_option("-o,--output", output, "Binary image of --origin/--size (default: every placed byte)");
   app.add_option("--origin", origin_text, "First address of the -o image");
@@ -83,7 +86,9 @@ int run_tms7asm(const std::vector<std::string>& arguments, std::ostream& out, st
       ->allow_extra_args(false);
   app.add_option("-l,--listing", listing_path, "Listing file");
   app.add_option("-s,--symbols", symbols_path, "Symbol file (NAME EQU value lines)");
-  app.add_option("-I,--include-dir", include_directories, "Directory searched for INCLUDE files")
+  app.add_option("-I,--include-dir", include_directories,
+                 "Directory searched for INCLUDE files (after the including file's own folder; the SDK's "
+                 "share/vantor is searched last)")
       ->allow_extra_args(false);
   if (const std::optional<int> status = parse_arguments(app, arguments, out, err)) return *status;
 
@@ -119,6 +124,7 @@ int run_tms7asm(const std::vector<std::string>& arguments, std::ostream& out, st
     images.push_back(*request);
   }
 
+  for (const std::string& folder : sdk_include_folders()) include_directories.push_back(folder);
   AssemblyResult result = assemble_file(source, include_directories);
   std::vector<ImageRange> ranges;
   if (result.ok()) {

@@ -8,6 +8,7 @@
 #include "tools/asm/command_line.h"
 #include "tools/asm/disassembler.h"
 #include "tools/asm/numbers.h"
+#include "host/common/version.h"
 
 namespace vantor::tms7 {
 
@@ -17,6 +18,7 @@ int run_tms7dis(const std::vector<std::string>& arguments, std::ostream& out, st
   std::string input;
   std::string origin_text = "0";
   std::string output;
+  app.set_version_flag("--version", version_line(PROGRAM));
   app.add_option("binary", input, "Binary file")->required();
   app.add_option("--origin", origin_text, "Address of the file's first byte (default 0)");
   app.add_option("-o,--output", output, "Source file to write (default: standard output)");

@@ -17,6 +17,7 @@
 #include "tools/lpc-encode/encoder.h"
 #include "tools/lpc-encode/lpc_analysis.h"
 #include "tools/lpc-encode/source_pieces.h"
+#include "host/common/version.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ void print_frames(const vantor::lpc::Encoding& e) {
 int main(int argc, char** argv) {
   using namespace vantor::lpc;
   CLI::App app{"Encode a WAV file into TMS5220 speech frames for the machine's synthesizer."};
+  app.set_version_flag("--version", vantor::version_line("lpc-encode"));
   std::string input, binary_path, asm_path, render_path, label = "SPEECH";
   EncoderSettings settings;
   double min_hz = 50.0, max_hz = 400.0, noise = -1.0;

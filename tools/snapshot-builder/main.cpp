@@ -24,6 +24,7 @@
 #include "machine/rom_files.h"
 #include "snapshot/snapshot.h"
 #include "video/palette.h"
+#include "host/common/version.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ std::optional<uint16_t> find_symbol(const std::string& path, const std::string& 
 
 int main(int argc, char** argv) {
   CLI::App app{"Runs a model-0 machine from reset until its program reaches an address, then saves a snapshot."};
+  app.set_version_flag("--version", vantor::version_line("vantor-snapshot-builder"));
   std::string rom_path, program_path, symbols_path, ready_name = "READY", output_path;
   int64_t max_frames = 2000;
   app.add_option("--rom", rom_path, "model 0 internal ROM image (2,048 bytes)")->required();
