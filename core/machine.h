@@ -25,6 +25,8 @@ struct HostShell {
   std::string start_directory;  // with a trailing '/'
 };
 
+struct DebugHook;  // core/debug_hook.h
+
 struct Machine {
   CpuState cpu;
   MachineClock clock;
@@ -45,6 +47,7 @@ struct Machine {
   SpeakerStream speaker;
   HostShell shell;
   Host* host = nullptr;
+  DebugHook* debugger = nullptr;  // set only while a debugger has something to watch
 };
 
 }  // namespace vantor

@@ -8,6 +8,7 @@
 #include "coprocessor/coprocessor.h"
 #include "core/cpu.h"
 #include "core/cpu_internal.h"
+#include "core/debug_hook.h"
 #include "core/interpreter.h"
 #include "core/opcode_table.h"
 #include "core/timer1.h"
@@ -97,6 +98,7 @@ class Run {
   // cycles they took.  The one place a run enters the inner loop.
   int64_t take(SampleTaker& samples) {
     if (!take_samples(m_, samples, 0)) return 0;
+    if (m_.debugger != nullptr) return m_.debugger->stretch(m_, events_, samples, 0);
     return run_stretch(m_, events_, samples, 0);
   }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -26,6 +27,9 @@ struct HeadlessOptions {
   std::string save_snapshot;
   std::string trace;
   bool bench = false;
+  bool monitor = false;         // debugger commands from stdin (or monitor_script)
+  std::string monitor_script;
+  std::vector<std::string> symbols;  // symbol files for the monitor
   int32_t window_width = 0;  // 0: the window follows the snapshot's scale settings
   int32_t window_height = 0;
 };

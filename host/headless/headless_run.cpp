@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <memory>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_options.h"
 #include "host/headless/instruction_trace.h"
+#include "host/headless/monitor.h"
 #include "host/headless/run_frames.h"
 #include "host/headless/start_up.h"
 #include "snapshot/snapshot.h"
@@ -140,6 +143,28 @@ bool write_outputs(const Machine& m, const HeadlessHost& host, Outputs& out,
   return true;
 }
 
+// The debugger's monitor on the machine as started, until quit or the end
+// of its input.
+bool run_monitor(Machine& m, HeadlessHost& host, const HeadlessOptions& options,
+                 std::string& error) {
+  debug::Symbols symbols;
+  for (const std::string& path : options.symbols) {
+    if (!symbols.load_file(path, error)) return false;
+  }
+  Monitor monitor(m, host, symbols, stdout);
+  if (options.monitor_script.empty()) {
+    monitor.run(std::cin);
+    return true;
+  }
+  std::ifstream script(options.monitor_script);
+  if (!script) {
+    error = "cannot read monitor script '" + options.monitor_script + "'";
+    return false;
+  }
+  monitor.run(script);
+  return true;
+}
+
 }  // namespace
 
 int run_headless(const HeadlessOptions& options) {
@@ -207,6 +232,12 @@ int run_headless(const HeadlessOptions& options) {
   if (options.frames > 0) host.keep_frame = options.frames;
 
   host.apply_input_due();
+  if (options.monitor || !options.monitor_script.empty()) {
+    if (!run_monitor(m, host, options, error)) {
+      report(error);
+      return EXIT_INPUT;
+    }
+  }
   const auto started = std::chrono::steady_clock::now();
   if (options.instructions >= 0) {
     run_instructions(m, host, options.instructions, out.trace_file != nullptr ? &trace : nullptr);

@@ -69,6 +69,18 @@ int main(int argc, char** argv) {
       ->needs(instructions);
   app.add_flag("--bench", options.bench,
                "Print emulated seconds, wall-clock seconds and their ratio");
+  auto* monitor = app.add_flag("--monitor", options.monitor,
+                               "Debugger commands read from standard input, one a line");
+  auto* script = app.add_option("--monitor-script", options.monitor_script,
+                                "Debugger commands read from FILE instead of standard input")
+                     ->type_name("FILE");
+  app.add_option("--symbols", options.symbols,
+                 "Symbol file (NAME EQU value lines, as tms7asm -s writes) for the monitor; "
+                 "may be given several times")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
+  monitor->excludes(frames)->excludes(instructions);
+  script->excludes(frames)->excludes(instructions);
   app.add_option("--window", window, "Client area the frames are shown in (default 672x540)")
       ->type_name("WxH")
       ->check([&options](const std::string& text) {

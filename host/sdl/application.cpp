@@ -22,6 +22,7 @@
 #include "host/common/model_start.h"
 #include "host/common/png_writer.h"
 #include "host/sdl/file_chooser.h"
+#include "host/sdl/debugger_window.h"
 #include "host/sdl/icon.h"
 #include "host/sdl/key_mapping.h"
 #include "host/sdl/message_box.h"
@@ -203,11 +204,13 @@ class Application {
   SDL_Cursor* arrow_cursor_ = nullptr;
   SDL_Cursor* cross_cursor_ = nullptr;
   bool cross_shown_ = false;
+  std::unique_ptr<DebuggerWindow> debugger_window_;
   uint32_t buffer_returned_event_ = 0;
   bool running_ = true;
 };
 
 Application::~Application() {
+  debugger_window_.reset();
   // The audio devices go first: their callbacks count buffers in the
   // machine, which must outlive them.
   host_.reset();
@@ -298,6 +301,14 @@ bool Application::start(int& exit_status) {
   host_ = std::make_unique<SdlHost>(window_, buffer_returned_event_, options_.scaling);
   host_->display().set_overlay(&overlay_);
   m.host = host_.get();
+  debugger_window_ = std::make_unique<DebuggerWindow>(m, window_);
+  for (const std::string& path : options_.symbol_files) {
+    if (!debugger_window_->symbols().load_file(path, error)) {
+      std::fprintf(stderr, "vantor: %s\n", error.c_str());
+      exit_status = 1;
+      return false;
+    }
+  }
   m.shell.paused = 0;
 
   apply_defaults(m);
@@ -320,6 +331,10 @@ bool Application::start(int& exit_status) {
   open_speaker_stream(m);
   host_->use_silent_sinks_where_missing(m);
   restart_demo();
+  if (options_.debug) {
+    debugger_window_->debugger().stop();
+    if (!debugger_window_->toggle(error)) host_->show_message(true, error, "Info");
+  }
   return true;
 }
 
@@ -410,10 +425,20 @@ void Application::run_event_loop() {
       next_tick = SDL_GetTicks64() + TICK_MILLISECONDS;
     }
     update_overlay();
+    if (running_) debugger_window_->update();
   }
 }
 
 void Application::handle(const SDL_Event& event) {
+  // F10 in either window opens or closes the debugger window; the rest of
+  // what is meant for that window stays there.
+  if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F10 &&
+      event.key.repeat == 0 && !alt_held(event.key)) {
+    std::string message;
+    if (!debugger_window_->toggle(message)) host_->show_message(true, message, "Info");
+    return;
+  }
+  if (debugger_window_->handle(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       running_ = false;

@@ -19,6 +19,7 @@ const char* const PROGRAM_KEYS_HELP =
     "F6/F8  previous / next slot (1-10)\n"
     "F7     load the state from the slot\n"
     "F9     screenshot into your Pictures\n"
+    "F10    debugger window\n"
     "F11    full screen and back\n"
     "F12    warp while held: as fast as it can\n"
     "Pause  pause and resume\n"
@@ -49,6 +50,12 @@ bool parse_command_line(int argc, char** argv, Options& options, int& exit_statu
                  "position: host keys are machine keys by where they sit (the default); "
                  "typing: the character you type is typed on the machine (F4 switches)")
       ->transform(CLI::CheckedTransformer(keyboards, CLI::ignore_case));
+  app.add_option("--symbols", options.symbol_files,
+                 "Symbol file for the debugger (NAME EQU value lines, as tms7asm -s writes); "
+                 "may be given several times")
+      ->type_name("FILE")
+      ->allow_extra_args(false);
+  app.add_flag("--debug", options.debug, "Start stopped, with the debugger window (F10) open");
   app.footer(std::string("Program keys:\n") + PROGRAM_KEYS_HELP +
              "States go to $XDG_DATA_HOME/vantor/states/ (~/.local/share/vantor/states/),\n"
              "screenshots to your Pictures folder (xdg-user-dir PICTURES, else ~/Pictures).\n");

@@ -28,6 +28,8 @@ struct Options {
   int32_t disk_drives = 0;
   Scaling scaling = Scaling::stretch;
   bool typing = false;  // the keyboard starts in the typing mode
+  std::vector<std::string> symbol_files;  // --symbols, for the debugger
+  bool debug = false;                  // --debug: start stopped, the debugger open
 };
 
 // Returns true when the program should run.  Otherwise exit_status is the
