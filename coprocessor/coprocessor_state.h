@@ -47,13 +47,22 @@ struct Keyboard {
 struct Printer {
   std::FILE* printer_file = nullptr;
   std::string printer_path;
+  // The file is shared with other instances of the program printing into
+  // the same folder: each line is written under an exclusive lock on the
+  // file, so lines never interleave byte by byte.  While another instance
+  // holds it mid-line, this one's bytes wait in `pending`.
+  bool line_locked = false;
+  std::string pending;
+  // Bytes that could not be written (no file, a full disk), and whether
+  // the machine's user has been told: once per run.
+  int64_t bytes_lost = 0;
+  bool failure_reported = false;
 
   Printer() = default;
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
-  ~Printer() {
-    if (printer_file != nullptr) std::fclose(printer_file);
-  }
+  // Writes what waits for the lock, then closes the file.
+  ~Printer();
 };
 
 }  // namespace vantor

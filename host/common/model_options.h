@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "host/common/cli_numbers.h"
 #include "host/common/model_start.h"
 
 namespace vantor {
@@ -21,13 +22,13 @@ inline CLI::Option* add_model_options(CLI::App& app, int32_t& model, bool& memor
                      "Start machine model N instead: 0 the built-in demo, 1-4 our boot image "
                      "of that model (or your ROM image of it)")
           ->type_name("N")
-          ->check(CLI::Range(0, LAST_MODEL));
+          ->check(whole_number_in(0, LAST_MODEL));
   app.add_flag("--memory-extension", memory_extension,
                "With --model: the memory extension is fitted")
       ->needs(model_option);
   app.add_option("--disk-drives", disk_drives, "With --model: N disk drives, 0 to 2")
       ->type_name("N")
-      ->check(CLI::Range(0, 2))
+      ->check(whole_number_in(0, 2))
       ->needs(model_option);
   return model_option;
 }

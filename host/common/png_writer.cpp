@@ -1,7 +1,9 @@
-// BGR frames to RGB PNG files through libpng.  The file is written under a
-// temporary name and renamed into place only when complete, so a failed
-// write never leaves a partial file at the path asked for.
+// BGR frames to RGB PNG files through libpng.  write_png goes through
+// OutputFiles, so a failed write never leaves a partial file at the path
+// asked for and a device or a link there is written, not replaced.
 #include "host/common/png_writer.h"
+
+#include "host/common/output_files.h"
 
 #include <png.h>
 
@@ -16,13 +18,20 @@ namespace {
 
 // libpng reports errors by longjmp, so this part holds no object with a
 // destructor; the message lands in a plain buffer.
+// The system's reason is kept with libpng's text: its "Write Error" comes
+// from a failed fwrite, whose errno says why.
 struct PngErrorText {
   char text[256];
 };
 
 void on_png_error(png_structp png, png_const_charp message) {
   auto* error = static_cast<PngErrorText*>(png_get_error_ptr(png));
-  std::snprintf(error->text, sizeof error->text, "%s", message);
+  const int system_error = errno;
+  if (system_error != 0) {
+    std::snprintf(error->text, sizeof error->text, "%s (%s)", message, std::strerror(system_error));
+  } else {
+    std::snprintf(error->text, sizeof error->text, "%s", message);
+  }
   png_longjmp(png, 1);
 }
 
@@ -59,10 +68,10 @@ bool encode(FILE* file, png_bytep* rows, int32_t width, int32_t height, PngError
 
 }  // namespace
 
-bool write_png(const std::string& path, const uint8_t* bgr_pixels, int32_t width,
-               int32_t height, std::string& error) {
+bool write_png_file(const std::string& name, const std::string& display_path,
+                    const uint8_t* bgr_pixels, int32_t width, int32_t height, std::string& error) {
   if (bgr_pixels == nullptr || width <= 0 || height <= 0) {
-    error = path + ": cannot write a PNG of " + std::to_string(width) + " x " +
+    error = display_path + ": cannot write a PNG of " + std::to_string(width) + " x " +
             std::to_string(height) + " pixels; expected a non-empty image";
     return false;
   }
@@ -80,29 +89,40 @@ bool write_png(const std::string& path, const uint8_t* bgr_pixels, int32_t width
     rows[y] = rgb.data() + y * stride;
   }
 
-  const std::string temporary = path + ".tmp";
-  FILE* file = std::fopen(temporary.c_str(), "wb");
+  FILE* file = std::fopen(name.c_str(), "wb");
   if (file == nullptr) {
-    error = path + ": cannot create " + temporary + ": " + std::strerror(errno);
+    error = display_path + ": cannot create the file: " + std::strerror(errno);
     return false;
   }
   PngErrorText png_error{};
+  errno = 0;
   const bool encoded = encode(file, rows.data(), width, height, &png_error);
-  const bool written = std::ferror(file) == 0;
-  const int saved_errno = errno;
+  // The reason of the first failure: a buffered write shows only at the
+  // flush or the close, and each sets errno when it fails.
+  int system_error = 0;
+  if (encoded && std::fflush(file) != 0) system_error = errno;
+  if (encoded && system_error == 0 && std::ferror(file) != 0) system_error = errno != 0 ? errno : EIO;
   const bool closed = std::fclose(file) == 0;
-  if (!encoded || !written || !closed) {
-    std::remove(temporary.c_str());
-    error = path + ": writing the PNG failed: " +
-            (encoded ? std::string(std::strerror(saved_errno)) : std::string(png_error.text));
-    return false;
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path + ": cannot rename " + temporary + " into place: " + std::strerror(errno);
-    std::remove(temporary.c_str());
+  if (encoded && system_error == 0 && !closed) system_error = errno;
+  if (!encoded || system_error != 0) {
+    error = display_path + ": writing the PNG failed: " +
+            (encoded ? std::string(std::strerror(system_error)) : std::string(png_error.text));
     return false;
   }
   return true;
+}
+
+bool write_png(const std::string& path, const uint8_t* bgr_pixels, int32_t width,
+               int32_t height, std::string& error) {
+  if (bgr_pixels == nullptr || width <= 0 || height <= 0) {
+    error = path + ": cannot write a PNG of " + std::to_string(width) + " x " +
+            std::to_string(height) + " pixels; expected a non-empty image";
+    return false;
+  }
+  OutputFiles outputs;
+  const std::string name = outputs.reserve(path, error);
+  if (name.empty()) return false;
+  return write_png_file(name, path, bgr_pixels, width, height, error) && outputs.commit(error);
 }
 
 }  // namespace vantor

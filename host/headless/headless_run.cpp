@@ -1,9 +1,11 @@
 // A headless run: start the machine as the desktop does, run it for the
 // frames or instructions asked, then write the outputs.
+#include <cerrno>
 #include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,13 +15,13 @@
 #include "core/run_loop.h"
 #include "firmware/builtin_data.h"
 #include "host/common/model_start.h"
+#include "host/common/output_files.h"
 #include "host/common/png_writer.h"
 #include "host/common/wav_writer.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/headless_options.h"
 #include "host/headless/instruction_trace.h"
 #include "host/headless/monitor.h"
-#include "host/headless/output_files.h"
 #include "host/headless/run_frames.h"
 #include "host/headless/start_up.h"
 #include "snapshot/snapshot.h"
@@ -47,6 +49,12 @@ struct Outputs {
   }
 };
 
+// The outputs the options name, in the order they are reserved.
+std::vector<std::string> output_paths(const HeadlessOptions& options) {
+  return {options.screenshot, options.speaker_wav, options.speech_wav, options.save_snapshot,
+          options.trace};
+}
+
 bool reserve_outputs(const HeadlessOptions& options, Outputs& out, std::string& error) {
   const std::pair<const std::string&, std::string&> wanted[] = {
       {options.screenshot, out.screenshot},   {options.speaker_wav, out.speaker_wav},
@@ -61,7 +69,7 @@ bool reserve_outputs(const HeadlessOptions& options, Outputs& out, std::string& 
   if (!out.trace.empty()) {
     out.trace_file = std::fopen(out.trace.c_str(), "wb");
     if (out.trace_file == nullptr) {
-      error = "cannot write '" + options.trace + "'";
+      error = "cannot write '" + options.trace + "': " + std::strerror(errno);
       return false;
     }
     // A line per instruction: a large buffer keeps the writes few.
@@ -96,7 +104,10 @@ bool write_outputs(const Machine& m, const HeadlessHost& host, Outputs& out,
                    std::string& error) {
   if (!out.screenshot.empty()) {
     const uint8_t* pixels = host.kept_frame.empty() ? m.frame.pixels : host.kept_frame.data();
-    if (!write_png(out.screenshot, pixels, FRAME_WIDTH, FRAME_HEIGHT, error)) return false;
+    if (!write_png_file(out.screenshot, out.screenshot, pixels, FRAME_WIDTH, FRAME_HEIGHT,
+                        error)) {
+      return false;
+    }
   }
   struct Recording {
     const std::string& path;
@@ -113,22 +124,21 @@ bool write_outputs(const Machine& m, const HeadlessHost& host, Outputs& out,
   }
   if (!out.save_snapshot.empty()) {
     const std::vector<uint8_t> image = save_snapshot(m);
-    std::FILE* file = std::fopen(out.save_snapshot.c_str(), "wb");
-    const bool written = file != nullptr &&
-                         std::fwrite(image.data(), 1, image.size(), file) == image.size();
-    if ((file != nullptr && std::fclose(file) != 0) || !written) {
-      error = "cannot write snapshot '" + out.save_snapshot + "'";
+    if (!write_whole_file(out.save_snapshot, out.save_snapshot, image.data(), image.size(),
+                          error)) {
       return false;
     }
   }
   if (out.trace_file != nullptr) {
-    const bool failed = std::ferror(out.trace_file) != 0;
-    if (std::fclose(out.trace_file) != 0 || failed) {
-      out.trace_file = nullptr;
-      error = "cannot write trace '" + out.trace + "'";
+    errno = 0;
+    const bool flushed = std::fflush(out.trace_file) == 0 && std::ferror(out.trace_file) == 0;
+    const int saved = errno;
+    const bool closed = std::fclose(out.trace_file) == 0;
+    out.trace_file = nullptr;
+    if (!flushed || !closed) {
+      error = "cannot write '" + out.trace + "': " + std::strerror(!flushed ? saved : errno);
       return false;
     }
-    out.trace_file = nullptr;
   }
   return true;
 }
@@ -159,6 +169,12 @@ bool run_monitor(Machine& m, HeadlessHost& host, const HeadlessOptions& options,
 
 int run_headless(const HeadlessOptions& options) {
   std::string error;
+  const std::string repeated = repeated_output(output_paths(options));
+  if (!repeated.empty()) {
+    report("'" + repeated + "' is named for two outputs: give each output a file of its own");
+    return EXIT_USAGE;
+  }
+  remove_outputs_on_signals();
   auto machine = std::make_unique<Machine>();
   Machine& m = *machine;
   HeadlessHost host;
@@ -171,7 +187,8 @@ int run_headless(const HeadlessOptions& options) {
   }
   std::vector<uint8_t> image;
   if (!options.snapshot.empty()) {
-    if (!read_snapshot_file(options.snapshot, image, error)) {
+    if (!read_snapshot_file(options.snapshot, image, error) ||
+        !check_machine_state(image, options.snapshot, error)) {
       report(error);
       return EXIT_INPUT;
     }
@@ -240,6 +257,12 @@ int run_headless(const HeadlessOptions& options) {
     std::printf("frames presented: %lld\n", static_cast<long long>(host.frames_presented));
     std::printf("emulated %.3f s, wall clock %.3f s, ratio %.1f\n", emulated, wall.count(),
                 wall.count() > 0 ? emulated / wall.count() : 0.0);
+  }
+  if (m.printer.bytes_lost > 0) {
+    // Reported on stderr when the first byte was lost; the run itself went on.
+    report("the machine printed " + std::to_string(m.printer.bytes_lost) +
+           " bytes the printer file did not take");
+    return EXIT_INPUT;
   }
   return 0;
 }

@@ -5,24 +5,22 @@
 #include <cstdio>
 #include <string>
 
+#include "host/common/cli_numbers.h"
 #include "host/common/model_options.h"
 #include "host/common/version.h"
 #include "host/headless/headless_options.h"
 
 namespace {
 
+// The largest window side and the longest run the options take.
+constexpr int64_t LARGEST_WINDOW_SIDE = 16384;
+constexpr int64_t LARGEST_COUNT = INT64_MAX;
+
 // "WIDTHxHEIGHT", both from 1 to 16384.
 std::string parse_window(const std::string& text, int32_t& width, int32_t& height) {
-  unsigned w = 0;
-  unsigned h = 0;
-  char extra = 0;
-  if (std::sscanf(text.c_str(), "%ux%u%c", &w, &h, &extra) != 2 || w == 0 || h == 0 ||
-      w > 16384 || h > 16384) {
-    return "expected WIDTHxHEIGHT such as 672x540, found '" + text + "'";
-  }
-  width = static_cast<int32_t>(w);
-  height = static_cast<int32_t>(h);
-  return {};
+  if (vantor::parse_size(text, LARGEST_WINDOW_SIDE, width, height)) return {};
+  return "expected WIDTHxHEIGHT such as 672x540, each from 1 to 16384, found '" +
+         vantor::shown_token(text) + "'";
 }
 
 }  // namespace
@@ -45,11 +43,11 @@ int main(int argc, char** argv) {
                                 "Run through the speaker stream until N frames have been "
                                 "presented, to the end of that speaker buffer")
                      ->type_name("N")
-                     ->check(CLI::NonNegativeNumber);
+                     ->check(vantor::whole_number_in(0, LARGEST_COUNT));
   auto* instructions = app.add_option("--instructions", options.instructions,
                                       "Run exactly N instructions, without speaker pacing")
                            ->type_name("N")
-                           ->check(CLI::NonNegativeNumber);
+                           ->check(vantor::whole_number_in(0, LARGEST_COUNT));
   frames->excludes(instructions);
   app.add_option("--screenshot", options.screenshot,
                  "PNG of the Nth presented frame (--frames N), else of the frame as it stands")
@@ -96,7 +94,8 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& version) {
     return app.exit(version);
   } catch (const CLI::ParseError& error) {
-    std::fprintf(stderr, "vantor-headless: %s (see --help)\n", error.what());
+    std::fprintf(stderr, "vantor-headless: %s (see --help)\n",
+                 vantor::shown_message(error.what()).c_str());
     return vantor::EXIT_USAGE;
   }
   return vantor::run_headless(options);

@@ -8,7 +8,7 @@
 #include "debug/condition.h"
 #include "debug/views.h"
 #include "host/common/png_writer.h"
-#include "host/headless/output_files.h"
+#include "host/common/output_files.h"
 #include "snapshot/snapshot.h"
 #include "snapshot/snapshot_file.h"
 

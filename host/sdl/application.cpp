@@ -571,7 +571,7 @@ void Application::open_file(bool repeat) {
 void Application::load_program_file(const std::string& path) {
   std::vector<uint8_t> bytes;
   std::string problem;
-  if (!read_snapshot_file(path, bytes, problem)) {
+  if (!read_snapshot_file(path, bytes, problem) || !check_machine_state(bytes, path, problem)) {
     std::fprintf(stderr, "vantor: %s\n", problem.c_str());
     host_->show_message(true, problem, "vantor");
     return;
@@ -640,7 +640,8 @@ void Application::load_state(bool repeat) {
   }
   std::vector<uint8_t> bytes;
   std::string problem;
-  if (!read_snapshot_file(path, bytes, problem) || bytes.size() != SNAPSHOT_SIZE) {
+  if (!read_snapshot_file(path, bytes, problem) || bytes.size() != SNAPSHOT_SIZE ||
+      !check_machine_state(bytes, path, problem)) {
     if (problem.empty()) problem = "'" + path + "' is not a machine-state image";
     std::fprintf(stderr, "vantor: %s\n", problem.c_str());
     say("Slot " + std::to_string(slot_) + " not loaded: " + problem);

@@ -72,7 +72,8 @@ bool parse_command_line(int argc, char** argv, Options& options, int& exit_statu
   }
   if (!options.program_path.empty()) {
     std::string problem;
-    if (!read_snapshot_file(options.program_path, options.program_bytes, problem)) {
+    if (!read_snapshot_file(options.program_path, options.program_bytes, problem) ||
+        !check_machine_state(options.program_bytes, options.program_path, problem)) {
       std::cerr << "vantor: " << problem << "\n";
       exit_status = 1;  // a file that cannot be used, as in vantor-headless
       return false;

@@ -195,7 +195,9 @@ TEST(Program, AnOutputThatCannotBeWrittenLeavesNoOtherBehind) {
   const std::string unwritable = DIRECTORY + "lpc_no_such_directory/out.inc";
   const Outcome r = run("'" + input + "' -o '" + binary + "' --asm '" + unwritable + "'");
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("lpc-encode: " + unwritable + ": cannot write"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("lpc-encode: cannot write '" + unwritable + "': No such file or directory"),
+            std::string::npos)
+      << r.output;
   EXPECT_FALSE(std::ifstream(binary).good());
   EXPECT_FALSE(std::ifstream(binary + ".part").good());
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +77,62 @@ TEST_F(SnapshotFileTest, RefusesUnreadableFiles) {
     EXPECT_NE(error.find("'" + path + "'"), std::string::npos) << error;
     EXPECT_TRUE(bytes.empty());
   }
+}
+
+}  // namespace
+}  // namespace vantor
+
+namespace vantor {
+namespace {
+
+// A machine-state image with the built-in demo's clock words: frequency
+// 2455 kHz at offset 24, scanline_cycles 198 at 92, scanline 25 at 96.
+std::vector<uint8_t> image_with_clock(size_t offset, int32_t value) {
+  std::vector<uint8_t> image(241584, 0);
+  const int32_t demo[][2] = {{24, 2455}, {92, 198}, {96, 25}};
+  for (const auto& [at, word] : demo) std::memcpy(image.data() + at, &word, 4);
+  std::memcpy(image.data() + offset, &value, 4);
+  return image;
+}
+
+TEST(MachineStateCheck, RefusesClockWordsTheMachineNeverReaches) {
+  struct Case {
+    size_t offset;
+    int32_t value;
+    const char* message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {24, 2455, ""},
+      {24, 20000, ""},
+      {24, 0, ""},  // runs no instruction, but stalls nothing
+      {24, -5, ""},
+      {24, 20001, "frequency (offset 24) is 20001, expected at most 20000"},
+      {24, 2147483647, "frequency (offset 24) is 2147483647, expected at most 20000"},
+      {92, 0, ""},
+      {92, 419, ""},
+      {92, 420, "scanline_cycles (offset 92) is 420, expected 0 to 419"},
+      {92, -1, "scanline_cycles (offset 92) is -1, expected 0 to 419"},
+      {96, 0, ""},
+      {96, 269, ""},
+      {96, 270, "scanline (offset 96) is 270, expected 0 to 269"},
+      {96, -2147483647 - 1, "scanline (offset 96) is -2147483648, expected 0 to 269"},
+      {96, 2147483647, "scanline (offset 96) is 2147483647, expected 0 to 269"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + " = " + std::to_string(c.value));
+    std::string error;
+    const bool accepted = check_machine_state(image_with_clock(c.offset, c.value), "x.snap", error);
+    EXPECT_EQ(accepted, *c.message == '\0') << error;
+    if (!accepted) {
+      EXPECT_NE(error.find("snapshot file 'x.snap': "), std::string::npos) << error;
+      EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(MachineStateCheck, CartridgeImagesStoreNoClock) {
+  std::string error;
+  EXPECT_TRUE(check_machine_state(std::vector<uint8_t>(32768, 0xFF), "c.bin", error)) << error;
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "tools/asm/command_line.h"
 
@@ -13,6 +16,15 @@ namespace vantor::tms7 {
 namespace {
 
 namespace fs = std::filesystem;
+
+// One run of either program: its arguments, and the exit status and a piece
+// of the message expected.
+struct ArgumentCase {
+  bool disassembler;
+  std::vector<std::string> arguments;
+  int status;
+  std::string message;
+};
 
 class CommandLine : public ::testing::Test {
  protected:
@@ -208,13 +220,7 @@ TEST_F(CommandLine, HostileSourcesGiveOneErrorEach) {
 TEST_F(CommandLine, BadArgumentsAreNamedWithWhatWasExpected) {
   write("p.asm", "        NOP\n");
   write("big.bin", std::string(3, '\0'));
-  struct Case {
-    bool disassembler;
-    std::vector<std::string> arguments;
-    int status;
-    std::string message;
-  };
-  const Case cases[] = {
+  const ArgumentCase cases[] = {
       {false, {path("p.asm"), "-o", path("p.bin"), "--fill", "300"}, 2,
        "tms7asm: --fill: expected a number from 0 to 255 (decimal, 0x.. or >..), found '300'"},
       {false, {path("p.asm"), "--image", "0xF800:" + path("p.bin")}, 2, "tms7asm: --image: expected ORIGIN:SIZE:FILE"},
@@ -224,12 +230,60 @@ TEST_F(CommandLine, BadArgumentsAreNamedWithWhatWasExpected) {
       {true, {path("none.bin")}, 1, "tms7dis: " + path("none.bin") + ": cannot open the file"},
       {true, {path("big.bin"), "--origin", "0xFFFE"}, 1, "3 bytes from origin >FFFE run past the end of memory"},
   };
-  for (const Case& c : cases) {
+  for (const ArgumentCase& c : cases) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(c.disassembler ? dis_run(c.arguments) : asm_run(c.arguments), c.status);
     EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
   }
   EXPECT_EQ(files(), (std::vector<std::string>{"big.bin", "p.asm"}));
+}
+
+TEST_F(CommandLine, HostileCommandLinesAndOutputsGiveStatusMessageAndLeaveFilesAlone) {
+  write("p.asm", "        ORG >F800\n        NOP\n");
+  write("p.bin", "old image");
+  fs::create_directory(path("adir"));
+  const std::string long_token(200, 'x');
+  const ArgumentCase cases[] = {
+      {false, {path("p.asm"), "--bogus"}, 2, "tms7asm: The following argument was not expected: --bogus"},
+      {false, {}, 2, "tms7asm: source is required"},
+      {true, {"--bogus", path("p.bin")}, 2, "tms7dis: The following argument was not expected: --bogus"},
+      {false, {path("p.asm"), "-o", path("p.bin"), "--fill", long_token}, 2,
+       "--fill: expected a number from 0 to 255 (decimal, 0x.. or >..), found '" + long_token.substr(0, 60) +
+           "...'\n"},
+      {false, {path("p.asm"), "-o", path("p.bin"), "--fill", "1\x1b[2J"}, 2, "found '1\\x1B[2J'"},
+      {false, {path("p.asm"), "-o", path("p.bin"), "-l", path("adir")}, 1,
+       "tms7asm: cannot write '" + path("adir") + "': Is a directory"},
+      {false, {path("p.asm"), "-o", path("p.bin"), "-s", path("adir/../p.bin")}, 2,
+       "tms7asm: '" + path("adir/../p.bin") + "' is named for two outputs"},
+      {true, {path("p.bin"), "-o", path("adir")}, 1, "tms7dis: cannot write '" + path("adir") + "': Is a directory"},
+  };
+  for (const ArgumentCase& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(c.disassembler ? dis_run(c.arguments) : asm_run(c.arguments), c.status);
+    EXPECT_NE(err_.find(c.message), std::string::npos) << err_;
+    EXPECT_EQ(err_.find('\x1b'), std::string::npos) << err_;
+    EXPECT_EQ(files(), (std::vector<std::string>{"adir", "p.asm", "p.bin"}));
+    EXPECT_EQ(read("p.bin"), "old image");
+  }
+}
+
+TEST_F(CommandLine, UserFilesNamedLikeTemporariesStayAndAFifoIsWrittenInPlace) {
+  write("p.asm", "        ORG >F800\n        NOP\n");
+  write("OUT.tmp", "mine");
+  write("p.bin.tmp", "mine too");
+  ASSERT_EQ(asm_run({path("p.asm"), "-o", path("p.bin")}), 0) << err_;
+  EXPECT_EQ(read("p.bin"), std::string(1, '\0'));
+  EXPECT_EQ(read("OUT.tmp"), "mine");
+  EXPECT_EQ(read("p.bin.tmp"), "mine too");
+
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = read("pipe"); });
+  const int status = dis_run({path("p.bin"), "--origin", "0xF800", "-o", path("pipe")});
+  reader.join();
+  EXPECT_EQ(status, 0) << err_;
+  EXPECT_NE(received.find("NOP"), std::string::npos) << received;
+  EXPECT_EQ(fs::status(path("pipe")).type(), fs::file_type::fifo);
 }
 
 }  // namespace

@@ -8,13 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "tools/asm/output_files.h"
 
 namespace CLI {
 class App;
 }
 
 namespace vantor::tms7 {
+
+struct OutputFile {
+  std::string path;
+  std::string contents;
+};
 
 // `arguments` excludes the program name.  Returns the exit status.
 int run_tms7asm(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
@@ -31,8 +35,10 @@ std::optional<int64_t> number_argument(const char* program, const std::string& o
 std::optional<int> parse_arguments(CLI::App& app, const std::vector<std::string>& arguments, std::ostream& out,
                                    std::ostream& err);
 
-// Writes `files` all or nothing; returns the exit status (1 on failure,
-// reported as "<program>: <file>: <reason>").
+// Writes `files` all or nothing (OutputFiles: a device or a link is written,
+// not replaced); returns the exit status: 1 on failure, reported as
+// "<program>: cannot write '<file>': <reason>", 2 when one path is named
+// for two outputs.
 int write_outputs(const char* program, const std::vector<OutputFile>& files, std::ostream& err);
 
 }  // namespace vantor::tms7

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/cli_numbers.h"
+#include "host/common/output_files.h"
 #include "tools/lpc-encode/assembler_output.h"
 #include "tools/lpc-encode/encoder.h"
 #include "tools/lpc-encode/lpc_analysis.h"
@@ -20,42 +22,25 @@
 namespace {
 
 // Outputs go to temporary files first and take their names only once every
-// one of them has been written: a failed run leaves none behind.
-class Outputs {
- public:
-  ~Outputs() {
-    for (const auto& [path, temporary] : written_) std::remove(temporary.c_str());
+// one of them has been written (OutputFiles): a failed run leaves none
+// behind, and a device or a link at a name is written, not replaced.
+bool write_outputs(const std::vector<std::pair<std::string, std::string>>& files, const std::string& render_path,
+                   const std::vector<uint8_t>& rendered, std::string& error) {
+  vantor::OutputFiles outputs;
+  for (const auto& [path, content] : files) {
+    const std::string name = outputs.reserve(path, error);
+    if (name.empty() || !vantor::write_whole_file(name, path, content.data(), content.size(), error)) return false;
   }
-  bool write(const std::string& path, const std::string& content, std::string& error) {
-    const std::string temporary = path + ".part";
-    std::ofstream out(temporary, std::ios::binary);
-    out << content;
-    out.close();
-    written_.emplace_back(path, temporary);
-    if (!out) error = path + ": cannot write";
-    return static_cast<bool>(out);
-  }
-  bool write_wav(const std::string& path, const std::vector<uint8_t>& samples, std::string& error) {
-    const std::string temporary = path + ".part";
-    written_.emplace_back(path, temporary);
-    if (vantor::lpc::write_wav_u8(temporary, samples, vantor::lpc::ANALYSIS_RATE, error)) return true;
-    error = path + ": cannot write";
-    return false;
-  }
-  bool commit(std::string& error) {
-    for (const auto& [path, temporary] : written_) {
-      if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = path + ": cannot write";
-        return false;
-      }
+  if (!render_path.empty()) {
+    const std::string name = outputs.reserve(render_path, error);
+    if (name.empty()) return false;
+    if (!vantor::lpc::write_wav_u8(name, rendered, vantor::lpc::ANALYSIS_RATE, error)) {
+      outputs.name_final(error);
+      return false;
     }
-    written_.clear();
-    return true;
   }
-
- private:
-  std::vector<std::pair<std::string, std::string>> written_;
-};
+  return outputs.commit(error);
+}
 
 // One line a frame: time, the analysis (silent, or voiced with its period,
 // or unvoiced; level), the codes sent and the frame's distance.
@@ -94,56 +79,56 @@ int main(int argc, char** argv) {
   app.add_option("--render", render_path, "write the machine's rendering of the data as an 8 kHz WAV file");
   app.add_option("--min-pitch", min_hz, "lowest voice pitch in Hz")
       ->capture_default_str()
-      ->check(CLI::Range(50.0, 534.0));
+      ->check(vantor::real_number_in(50.0, 534.0));
   app.add_option("--max-pitch", max_hz, "highest voice pitch in Hz")
       ->capture_default_str()
-      ->check(CLI::Range(50.0, 534.0));
+      ->check(vantor::real_number_in(50.0, 534.0));
   app.add_option("--voicing", settings.analysis.voicing_threshold,
                  "periodicity (0-1) above which a frame is voiced; lower frames are unvoiced")
       ->capture_default_str()
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(vantor::real_number_in(0.0, 1.0));
   app.add_option(
          "--voiced-tilt", settings.analysis.voiced_tilt,
          "least r1/r0 (-1 to 1) of a voiced frame: lower frames, mostly high-pitched hiss, are unvoiced")
       ->capture_default_str()
-      ->check(CLI::Range(-1.0, 1.0));
+      ->check(vantor::real_number_in(-1.0, 1.0));
   app.add_option("--silence", settings.analysis.silence_rms,
                  "RMS level (full scale 1) below which a frame is silent")
       ->capture_default_str()
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(vantor::real_number_in(0.0, 1.0));
   app.add_option("--noise", noise,
                  "RMS (full scale 1) of the source's rounding noise, left out of the analysis; "
                  "default: the machine's own output rounding for 8-bit files, none for wider ones")
-      ->check(CLI::Range(0.0, 1.0));
+      ->check(vantor::real_number_in(0.0, 1.0));
   app.add_option("--gain", settings.gain,
                  "scales the source; default: its peak at full scale, less as far as needed for the loudest "
                  "frames to fit the energy table (3 dB over) and the rendering not to clip")
-      ->check(CLI::Range(0.01, 100.0));
+      ->check(vantor::real_number_in(0.01, 100.0));
   app.add_option("--volume", settings.coder.speech_volume,
                  "the machine's speech volume setting the data is made for")
       ->capture_default_str()
-      ->check(CLI::Range(1, 100));
+      ->check(vantor::whole_number_in(1, 100));
   app.add_option("--repeat-tolerance", settings.coder.repeat_tolerance,
                  "dB of spectral distance a repeat frame may cost the frames around it (-1: no repeats)")
       ->capture_default_str()
-      ->check(CLI::Range(-1.0, 100.0));
+      ->check(vantor::real_number_in(-1.0, 100.0));
   app.add_option("--refine-rounds", settings.coder.refine_rounds,
                  "rounds of single-step refinement of each frame against its rendering (0: none)")
       ->capture_default_str()
-      ->check(CLI::Range(0, 50));
+      ->check(vantor::whole_number_in(0, 50));
   app.add_option("--anchor", settings.coder.anchor,
                  "dB per squared code step a refined k pays for leaving the analysed one")
       ->capture_default_str()
-      ->check(CLI::Range(0.0, 100.0));
+      ->check(vantor::real_number_in(0.0, 100.0));
   app.add_option("--context-sweeps", settings.coder.context_sweeps,
                  "refinements of every frame among its neighbours (0: none)")
       ->capture_default_str()
-      ->check(CLI::Range(0, 10));
+      ->check(vantor::whole_number_in(0, 10));
   app.add_option("--recording-weight", settings.coder.recording_weight,
                  "weight of the fine distance from the unmodified recording when frames are refined "
                  "among their neighbours (0: none)")
       ->capture_default_str()
-      ->check(CLI::Range(0.0, 100.0));
+      ->check(vantor::real_number_in(0.0, 100.0));
   app.add_flag("--no-hiss-fold", keep_band,
                "take the source's 8 kHz band as it is, without raising it to the loudness of the "
                "hiss above 4 kHz");
@@ -153,7 +138,14 @@ int main(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help
+    std::cerr << "lpc-encode: " << vantor::shown_message(e.what()) << " (see --help)\n";
+    return 2;
+  }
+  const std::string repeated = vantor::repeated_output({binary_path, asm_path, render_path});
+  if (!repeated.empty()) {
+    std::cerr << "lpc-encode: '" << repeated << "' is named for two outputs: give each output a file of its own\n";
+    return 2;
   }
   if (min_hz >= max_hz) {
     std::cerr << "lpc-encode: --min-pitch (" << min_hz << ") must be below --max-pitch (" << max_hz << ")\n";
@@ -177,12 +169,10 @@ int main(int argc, char** argv) {
   }
   const std::vector<uint8_t>& bytes = e.bytes;
 
-  Outputs outputs;
-  const bool written =
-      (binary_path.empty() || outputs.write(binary_path, std::string(bytes.begin(), bytes.end()), error)) &&
-      (asm_path.empty() || outputs.write(asm_path, assembler_lines(bytes, label), error)) &&
-      (render_path.empty() || outputs.write_wav(render_path, e.rendered, error)) && outputs.commit(error);
-  if (!written) {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (!binary_path.empty()) files.emplace_back(binary_path, std::string(bytes.begin(), bytes.end()));
+  if (!asm_path.empty()) files.emplace_back(asm_path, assembler_lines(bytes, label));
+  if (!write_outputs(files, render_path, e.rendered, error)) {
     std::cerr << "lpc-encode: " << error << "\n";
     return 1;
   }

@@ -192,8 +192,7 @@ bool write_wav_u8(const std::string& path, const std::vector<unsigned char>& sam
   info.samplerate = sample_rate;
   info.channels = 1;
   info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8;
-  const std::string temporary = path + ".part";
-  SNDFILE* file = sf_open(temporary.c_str(), SFM_WRITE, &info);
+  SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) {
     error = path + ": cannot write (" + sf_strerror(nullptr) + ")";
     return false;
@@ -204,9 +203,8 @@ bool write_wav_u8(const std::string& path, const std::vector<unsigned char>& sam
     wide[i] = static_cast<short>((static_cast<int>(samples[i]) - 128) * 256);
   }
   const sf_count_t written = sf_write_short(file, wide.data(), static_cast<sf_count_t>(wide.size()));
-  sf_close(file);
-  if (written != static_cast<sf_count_t>(wide.size()) || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
+  const bool closed = sf_close(file) == 0;
+  if (written != static_cast<sf_count_t>(wide.size()) || !closed) {
     error = path + ": cannot write";
     return false;
   }

@@ -60,7 +60,8 @@ class WavReader {
 // among others when a sample is not a finite number.
 bool read_wav_8k(const std::string& path, WavSource& source, std::string& error, NativeSink* sink = nullptr);
 
-// Writes 8-bit unsigned mono samples as a WAV file.
+// Writes 8-bit unsigned mono samples as a WAV file, exactly at path (a name
+// OutputFiles::reserve gave: the caller removes it if this fails).
 bool write_wav_u8(const std::string& path, const std::vector<unsigned char>& samples, int sample_rate,
                   std::string& error);
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "core/machine.h"
+#include "host/common/cli_numbers.h"
+#include "host/common/output_files.h"
 #include "core/run_loop.h"
 #include "machine/models.h"
 #include "machine/reset.h"
@@ -90,7 +92,9 @@ int main(int argc, char** argv) {
   app.add_option("--program", program_path, "program image for RAM, loaded as a cartridge (at most 32,768 bytes)")->required();
   app.add_option("--symbols", symbols_path, "symbol file of the program (tms7asm -s)")->required();
   app.add_option("--ready", ready_name, "the address, by name, where the snapshot is taken")->capture_default_str();
-  app.add_option("--max-frames", max_frames, "give up after this many frames")->capture_default_str()->check(CLI::PositiveNumber);
+  app.add_option("--max-frames", max_frames, "give up after this many frames")
+      ->capture_default_str()
+      ->check(whole_number_in(1, INT64_MAX));
   app.add_option("-o,--output", output_path, "snapshot file to write")->required();
   try {
     app.parse(argc, argv);
@@ -140,13 +144,8 @@ int main(int argc, char** argv) {
   }
 
   const std::vector<uint8_t> snapshot = save_snapshot(*m);
-  const std::string temporary = output_path + ".part";
-  std::ofstream out(temporary, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(snapshot.data()), static_cast<std::streamsize>(snapshot.size()));
-  out.close();
-  if (!out || std::rename(temporary.c_str(), output_path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    std::cerr << "vantor-snapshot-builder: " << output_path << ": cannot write\n";
+  if (!write_output_files({{output_path, std::string(snapshot.begin(), snapshot.end())}}, error)) {
+    std::cerr << "vantor-snapshot-builder: " << error << "\n";
     return 1;
   }
   return 0;

@@ -1,0 +1,80 @@
+#include "tests/fuzz/fuzz_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+namespace vantor::fuzz {
+
+namespace {
+
+void remove_scratch() {
+  std::error_code ignored;
+  std::filesystem::remove_all(scratch_directory(), ignored);
+}
+
+}  // namespace
+
+const std::string& scratch_directory() {
+  static const std::string directory = [] {
+    std::string name = (std::filesystem::temp_directory_path() / "vantor-fuzz-XXXXXX").string();
+    if (::mkdtemp(name.data()) == nullptr) std::abort();
+    return name;
+  }();
+  static const bool removed_at_exit = std::atexit(remove_scratch) == 0;
+  (void)removed_at_exit;
+  return directory;
+}
+
+std::string write_scratch_file(const std::string& name, const uint8_t* data, size_t size) {
+  const std::string path = scratch_directory() + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
+  return path;
+}
+
+void clear_scratch_directory() {
+  for (const auto& entry : std::filesystem::directory_iterator(scratch_directory())) {
+    std::filesystem::remove_all(entry.path());
+  }
+}
+
+vantor::Machine& fresh_machine(vantor::HeadlessHost& host, int index) {
+  constexpr int MACHINES = 2;
+  static vantor::Machine* machines[MACHINES] = {};
+  if (index < 0 || index >= MACHINES) std::abort();
+  vantor::Machine*& slot = machines[index];
+  if (slot == nullptr) {
+    slot = static_cast<vantor::Machine*>(::operator new(sizeof(vantor::Machine)));
+  } else {
+    std::destroy_at(slot);
+  }
+  vantor::Machine* m = std::construct_at(slot);
+  host.quiet = true;
+  host.machine = m;
+  m->host = &host;
+  return *m;
+}
+
+QuietStderr::QuietStderr() {
+  std::fflush(stderr);
+  saved_ = ::dup(2);
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 2);
+  ::close(null);
+}
+
+QuietStderr::~QuietStderr() {
+  std::fflush(stderr);
+  ::dup2(saved_, 2);
+  ::close(saved_);
+}
+
+}  // namespace vantor::fuzz

@@ -1,0 +1,85 @@
+// A whole headless run on a fuzzed image, checked from outside:
+//   - a run that fails leaves no output file (and no temporary) behind;
+//   - a run that succeeds saves an image that loads back to the same bytes.
+// The first input byte chooses the run and its outputs; the rest is the
+// image, a cartridge or a machine state.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/headless/headless_host.h"
+#include "host/headless/headless_options.h"
+#include "host/headless/start_up.h"
+#include "snapshot/snapshot.h"
+#include "snapshot/snapshot_file.h"
+#include "tests/fuzz/fuzz_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void check(bool invariant) {
+  if (!invariant) std::abort();
+}
+
+std::vector<std::string> scratch_names() {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(vantor::fuzz::scratch_directory())) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The bytes save_snapshot gives after the image is loaded into a fresh
+// machine.
+std::vector<uint8_t> loaded_and_saved(const std::vector<uint8_t>& image) {
+  vantor::HeadlessHost host;
+  vantor::Machine& m = vantor::fuzz::fresh_machine(host);
+  std::string error;
+  check(vantor::start_machine(m, image.data(), image.size(), "", error));
+  return vantor::save_snapshot(m);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  const uint8_t choice = data[0];
+  vantor::fuzz::clear_scratch_directory();
+  const std::string& dir = vantor::fuzz::scratch_directory();
+  vantor::HeadlessOptions options;
+  options.snapshot = vantor::fuzz::write_scratch_file("image", data + 1, size - 1);
+  options.printer_dir = dir;
+  // Whole frames are slow to run: one input in eight asks for one.
+  if ((choice & 7) == 7) {
+    options.frames = 1;
+  } else {
+    options.instructions = (choice >> 4) * 16;
+    if (choice & 8) options.trace = dir + "/trace.txt";
+  }
+  if (choice & 1) options.speaker_wav = dir + "/speaker.wav";
+  if (choice & 2) options.speech_wav = dir + "/speech.wav";
+  options.save_snapshot = dir + "/saved.snap";
+
+  int status;
+  {
+    vantor::fuzz::QuietStderr quiet;
+    status = vantor::run_headless(options);
+  }
+  std::vector<std::string> left = scratch_names();
+  if (status != 0) {
+    // The image, and the printer file a run may have started, only.
+    for (const std::string& name : left) check(name == "image" || name == "vantor-printer.txt");
+    return 0;
+  }
+  for (const std::string& name : left) check(name.find(".partial") == std::string::npos);
+  std::vector<uint8_t> saved;
+  std::string error;
+  check(vantor::read_snapshot_file(dir + "/saved.snap", saved, error));
+  check(saved.size() == vantor::SNAPSHOT_SIZE);
+  check(loaded_and_saved(saved) == saved);
+  return 0;
+}
