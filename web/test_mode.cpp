@@ -42,7 +42,10 @@ bool run_test(TestRun& run, int32_t frames, const std::string& file, const std::
   if (!input.empty() && !read_input_script(input, host.events, run.error)) return false;
   std::vector<uint8_t> image;
   if (!file.empty()) {
-    if (!read_snapshot_file(file, image, run.error)) return false;
+    if (!read_snapshot_file(file, image, run.error) ||
+        !check_machine_state(image, file, run.error)) {
+      return false;
+    }
   } else {
     const std::span<const uint8_t> demo = builtin_snapshot();
     image.assign(demo.begin(), demo.end());

@@ -149,7 +149,10 @@ EMSCRIPTEN_KEEPALIVE void vantor_message_closed() {
 // reason in vantor_error().
 EMSCRIPTEN_KEEPALIVE int vantor_load_file(const char* path) {
   std::vector<uint8_t> bytes;
-  if (!read_snapshot_file(path, bytes, page->error)) return 0;
+  if (!read_snapshot_file(path, bytes, page->error) ||
+      !check_machine_state(bytes, path, page->error)) {
+    return 0;
+  }
   page->program = std::move(bytes);
   restart_program(*page);
   return 1;

@@ -466,6 +466,7 @@ bool Monitor::command(const std::vector<std::string>& w, const std::string& line
       return fail("'" + w[1] + "' is not a machine-state image: expected " +
                   std::to_string(SNAPSHOT_SIZE) + " bytes, found " + std::to_string(image.size()));
     }
+    if (!check_machine_state(image, w[1], message)) return fail(message);
     load_snapshot(m_, image.data(), image.size());
     print("loaded " + w[1]);
     return true;

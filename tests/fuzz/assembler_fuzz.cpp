@@ -35,15 +35,9 @@ std::map<std::string, std::string> split_files(const std::string& input) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::map<std::string, std::string> files =
       split_files(std::string(reinterpret_cast<const char*>(data), size));
-  // A file including itself twice runs 2^depth times over, until the
-  // nesting limit: the assembler does not yet tell such a cycle, and a
-  // fuzzing run finds one within seconds (a timeout).  Until it does, this
-  // resolver refuses a file's INCLUDE of itself, so the fuzzer looks
-  // further; cycles through other files stay open to it.
   const vantor::tms7::IncludeResolver resolver =
       [&files](const std::string& requested,
-               const std::string& including_file) -> std::optional<vantor::tms7::SourceFile> {
-    if (requested == including_file) return std::nullopt;
+               const std::string& /*including_file*/) -> std::optional<vantor::tms7::SourceFile> {
     const auto found = files.find(requested);
     if (found == files.end()) return std::nullopt;
     return vantor::tms7::SourceFile{found->first, found->second};
