@@ -28,15 +28,7 @@ fail() {
   [ -s "$work/stderr" ] && sed 's/^/  /' "$work/stderr"
   exit 1
 }
-wait_for() {
-  local tries=$(($1 * 10))
-  shift
-  until "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -le 0 ] && return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/../sdl/wait_for.sh"
 
 mkdir "$work/roms"
 "$asm" "$fixture" -s "$work/fixture.sym" \

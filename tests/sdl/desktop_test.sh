@@ -68,16 +68,8 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
-wait_for() {
-  local tries=$(($1 * 10))
-  shift
-  until "$@"; do
-    tries=$((tries - 1))
-    [ "$tries" -le 0 ] && return 1
-    sleep 0.1
-  done
-}
+# wait_for SECONDS COMMAND...
+source "$(dirname "$0")/wait_for.sh"
 
 # The fixture: a model 0 internal ROM whose reset vector points at the
 # cartridge, right-aligned in bank 6 at 0x7FC0.  The cartridge paints the
