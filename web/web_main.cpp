@@ -26,7 +26,7 @@
 #include "coprocessor/keyboard.h"
 #include "core/run_loop.h"
 #include "firmware/builtin_data.h"
-#include "host/sdl/typing.h"
+#include "host/common/typing.h"
 #include "host/headless/start_up.h"
 #include "machine/models.h"
 #include "machine/rom_files.h"
@@ -112,11 +112,11 @@ EMSCRIPTEN_KEEPALIVE void vantor_key(int32_t virtual_key, int32_t down) {
 }
 
 EMSCRIPTEN_KEEPALIVE void vantor_type_text(const char* text) {
-  desktop::type_text(page->machine, text);
+  type_text(page->machine, text);
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t vantor_typing_keeps_key(int32_t virtual_key) {
-  return desktop::typing_keeps_key(virtual_key) ? 1 : 0;
+  return typing_keeps_key(virtual_key) ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void vantor_mouse(int32_t x, int32_t y) {

@@ -28,7 +28,7 @@
 #include "host/sdl/message_box.h"
 #include "host/sdl/overlay.h"
 #include "host/sdl/sdl_host.h"
-#include "host/sdl/typing.h"
+#include "host/common/typing.h"
 #include "host/sdl/user_files.h"
 #include "host/sdl/x11_errors.h"
 #include "machine/models.h"

@@ -1,7 +1,7 @@
 // The typing mode against the built-in demo, without a window: typed
 // characters must come out of the demo's printer exactly as typed, and
 // leave no Shift latch behind.
-#include "host/sdl/typing.h"
+#include "host/common/typing.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "speech/speech.h"
 #include "tests/support/test_host.h"
 
-namespace vantor::desktop {
+namespace vantor {
 namespace {
 
 class TypingTest : public ::testing::Test {
@@ -107,4 +107,4 @@ TEST_F(TypingTest, CapsLockOnStillTypesWhatWasTyped) {
 }
 
 }  // namespace
-}  // namespace vantor::desktop
+}  // namespace vantor

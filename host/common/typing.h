@@ -13,7 +13,7 @@
 
 #include "core/machine.h"
 
-namespace vantor::desktop {
+namespace vantor {
 
 // Types one character (a Unicode code point).  Returns false, doing
 // nothing, when the machine cannot type it.
@@ -25,4 +25,4 @@ void type_text(Machine& m, const char* utf8);
 // Whether a virtual-key code keeps its key meaning in the typing mode.
 bool typing_keeps_key(int32_t virtual_key);
 
-}  // namespace vantor::desktop
+}  // namespace vantor

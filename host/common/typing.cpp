@@ -1,8 +1,8 @@
-#include "host/sdl/typing.h"
+#include "host/common/typing.h"
 
 #include "coprocessor/keyboard.h"
 
-namespace vantor::desktop {
+namespace vantor {
 namespace {
 
 constexpr int32_t VK_SHIFT = 0x10;
@@ -73,4 +73,4 @@ bool typing_keeps_key(int32_t virtual_key) {
   }
 }
 
-}  // namespace vantor::desktop
+}  // namespace vantor
