@@ -4,6 +4,7 @@
 
 #include "core/opcode_table.h"
 #include "debug/debugger.h"
+#include "machine/ports.h"
 #include "tools/asm/disassembler.h"
 #include "video/video_state.h"
 
@@ -16,32 +17,6 @@ std::string format(const char* pattern, auto... values) {
   std::snprintf(text, sizeof text, pattern, values...);
   return text;
 }
-
-// The ports the firmware names, with what they are.
-struct PortName {
-  int32_t port;
-  const char* name;
-  const char* what;
-};
-constexpr PortName PORT_NAMES[] = {
-    {0, "IOCNT0", "interrupt enables and flags"},
-    {2, "TDATA", "timer 1 reload / count"},
-    {3, "TCTRL", "timer 1 control"},
-    {4, "APORT", "port A (co-processor)"},
-    {6, "BPORT", "port B (handshake, pointer, speaker)"},
-    {36, "VDATAR", "video memory read"},
-    {37, "VREGR", "video register read"},
-    {39, "VRESET", "video reset"},
-    {40, "VLOOK", "video look-ahead"},
-    {45, "VREGW", "video register port"},
-    {46, "VDATAW", "video memory write"},
-    {48, "LINK", "co-processor byte latch"},
-    {51, "MOUSE", "pointer nibble and buttons"},
-    {53, "DMODE", "display mode"},
-    {56, "DISKSEL", "disk cartridge select"},
-    {57, "SYSROM", "system ROM select"},
-    {64, "BANKP", "bank control"},
-};
 
 constexpr const char* VIDEO_REGISTER_NAMES[18] = {
     "POINTER", "ADDRLO", "ADDRHI", "STATUS", "CM1",   "CM2",   "CM3",   "CM4",  "BAMT",
@@ -145,7 +120,7 @@ std::string disassembly_line(Machine& m, uint16_t address, const Symbols& symbol
 
 std::vector<std::string> port_lines(const Machine& m) {
   std::vector<std::string> lines;
-  for (const PortName& p : PORT_NAMES) {
+  for (const NamedPort& p : NAMED_PORTS) {
     lines.push_back(
         format("P%-3d %-8s %02X  %s", p.port, p.name, m.peripheral.ports[p.port], p.what));
   }

@@ -52,6 +52,33 @@ constexpr uint8_t SYSTEM_ROM_SELECT_PORT = 57;
 constexpr uint8_t BANK_CONTROL_PORT = 64;
 constexpr uint8_t CLEARED_ON_READ_PORT = 67;
 
+// The ports with the short names the firmware's hardware.inc gives them
+// and what each one is, for the debugger's port view.
+struct NamedPort {
+  uint8_t port;
+  const char* name;
+  const char* what;
+};
+constexpr NamedPort NAMED_PORTS[] = {
+    {IOCNT0, "IOCNT0", "interrupt enables and flags"},
+    {TIMER_DATA_PORT, "TDATA", "timer 1 reload / count"},
+    {TIMER_CONTROL_PORT, "TCTRL", "timer 1 control"},
+    {PORT_A, "APORT", "port A (co-processor)"},
+    {PORT_B, "BPORT", "port B (handshake, pointer, speaker)"},
+    {VIDEO_DATA_READ_PORT, "VDATAR", "video memory read"},
+    {VIDEO_REGISTER_READ_PORT, "VREGR", "video register read"},
+    {VIDEO_RESET_PORT, "VRESET", "video reset"},
+    {LOOKAHEAD_PORT, "VLOOK", "video look-ahead"},
+    {VIDEO_REGISTER_WRITE_PORT, "VREGW", "video register port"},
+    {VIDEO_DATA_WRITE_PORT, "VDATAW", "video memory write"},
+    {COPROCESSOR_DATA_PORT, "LINK", "co-processor byte latch"},
+    {POINTER_PORT, "MOUSE", "pointer nibble and buttons"},
+    {DISPLAY_MODE_PORT, "DMODE", "display mode"},
+    {DISK_SELECT_PORT, "DISKSEL", "disk cartridge select"},
+    {SYSTEM_ROM_SELECT_PORT, "SYSROM", "system ROM select"},
+    {BANK_CONTROL_PORT, "BANKP", "bank control"},
+};
+
 // P0, IOCNT0: each interrupt's enable, and its flag in the bit above.
 constexpr uint8_t INT1_ENABLE = 0x01, INT1_FLAG = 0x02;
 constexpr uint8_t INT2_ENABLE = 0x04, INT2_FLAG = 0x08;
