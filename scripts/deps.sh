@@ -3,9 +3,9 @@
 # Usage: scripts/deps.sh [build|test|web]
 set -euo pipefail
 
-build_packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libx11-dev libcli11-dev libpng-dev libsndfile1-dev libsamplerate0-dev help2man
-  libdbus-1-dev libimgui-dev)
+build_packages=(build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev
+  libbenchmark-dev libsdl2-dev libx11-dev libcli11-dev libpng-dev libsndfile1-dev
+  libsamplerate0-dev help2man libdbus-1-dev libimgui-dev)
 test_packages=(xvfb xdotool imagemagick x11-utils openbox clang libclang-rt-14-dev)
 # The web page's build and its browser tests.
 web_packages=(emscripten node-acorn nodejs chromium)
