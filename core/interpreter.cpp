@@ -78,10 +78,10 @@ inline bool switch_to_previous_window(FetchWindow& fetch, uint16_t pc) {
 // One opcode read from the window: pc moves past the instruction, then the
 // handler the opcode table gives it runs on the bytes after the opcode.
 template <int32_t opcode>
-[[gnu::always_inline]] inline int32_t run_in_window(Machine& m, uint16_t pc, const uint8_t* bytes) {
+[[gnu::always_inline]] inline int32_t run_in_window(Core& c, const uint8_t* bytes) {
   static constexpr Dispatch entry = dispatch_entry(opcode);
-  m.cpu.pc = static_cast<uint16_t>(pc + entry.length);
-  return entry.in_window(m, entry, bytes);
+  c.pc = static_cast<uint16_t>(c.pc + entry.length);
+  return entry.in_window(c, entry, bytes);
 }
 
 // The 256 opcodes as pairs of hex digits, for the label table and the
@@ -143,7 +143,9 @@ template <int32_t opcode>
   int64_t timer_time = time;
   int64_t timer_due = time;  // when it underflows; taken again by every full look
   int32_t result = 0;
-  uint16_t pc = 0;
+  // pc and st, held here across instructions; CpuState has them back
+  // at every full look.
+  Core c = Core::of(m);
   const uint8_t* code = nullptr;
   // The fetch window, held here: only a bus access can change it, and
   // every instruction that makes one is followed by the full look, which
@@ -170,16 +172,17 @@ template <int32_t opcode>
 // through the bus.
 #define VANTOR_DISPATCH                                                                 \
   {                                                                                     \
-    pc = cpu.pc;                                                                        \
-    uint32_t offset = static_cast<uint32_t>(pc) - window_first; /* wraps below */       \
+    uint32_t offset = static_cast<uint32_t>(c.pc) - window_first; /* wraps below */     \
     if (offset >= window_room) {                                                        \
-      if (!switch_to_previous_window(cpu.fetch, pc)) {                                  \
+      if (!switch_to_previous_window(cpu.fetch, c.pc)) {                                \
         VANTOR_CATCH_UP                                                                 \
+        settle(c);                                                                      \
         result = execute_through_bus(m);                                                \
+        reload(c);                                                                \
         goto full_look;                                                                 \
       }                                                                                 \
       VANTOR_TAKE_WINDOW                                                                \
-      offset = static_cast<uint32_t>(pc) - window_first;                                \
+      offset = static_cast<uint32_t>(c.pc) - window_first;                              \
     }                                                                                   \
     code = window_data + offset;                                                        \
     goto* labels[code[0]];                                                              \
@@ -231,7 +234,7 @@ template <int32_t opcode>
 // window taken again, in case it switched banks, and the quick look.
 #define VANTOR_PORT_LOOK(before)                                                        \
   {                                                                                     \
-    if (interrupt_pending(m) || (status & LINE_PHASE_BIT) != line_phase ||              \
+    if (interrupt_pending(m, c.st) || (status & LINE_PHASE_BIT) != line_phase ||        \
         !(timer_watch(m.clock) == before)) {                                            \
       goto full_look;                                                                   \
     }                                                                                   \
@@ -248,7 +251,7 @@ template <int32_t opcode>
     if constexpr (may_write_ports(0x##h##l)) VANTOR_SAMPLES_CATCH_UP                    \
     [[maybe_unused]] const TimerWatch before =                                          \
         follow == Follow::ports ? timer_watch(m.clock) : TimerWatch{};                  \
-    result = run_in_window<0x##h##l>(m, pc, code + 1);                                  \
+    result = run_in_window<0x##h##l>(c, code + 1);                                      \
     if constexpr (follow == Follow::ports_if_reached) {                                 \
       if (cpu.peripheral_access) goto full_look;                                        \
     }                                                                                   \
@@ -267,6 +270,7 @@ template <int32_t opcode>
 // clock events it makes due, its timer 1 step, the samples due by its end,
 // then the end of the stretch or the next instruction.
 full_look : {
+  settle(c);
   cpu.peripheral_access = false;
   int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;
   if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
@@ -289,6 +293,7 @@ full_look : {
   // the next instruction, whatever it is; with none pending, one that keeps
   // to the registers cannot make one so.
   limit = interrupt_pending(m) ? 0 : std::min(std::min(event_due, last_sample_due), timer_due);
+  reload(c);  // an interrupt taken moved pc and cleared st
   VANTOR_TAKE_WINDOW  // a bank switch, or the events, may have moved it
   VANTOR_DISPATCH
 }
