@@ -27,7 +27,7 @@ constexpr int32_t ST_CNZ = ST_C | ST_N | ST_Z;
 // after (Core::of, settle).
 struct Core {
   Machine& m;
-  uint16_t pc;
+  uint32_t pc;  // may run past 0xFFFF: only its low 16 bits count
   int32_t st;
 
   static Core of(Machine& m) { return Core{m, m.cpu.pc, m.cpu.st}; }
@@ -35,7 +35,7 @@ struct Core {
 
 // CpuState brought up to date with what the instructions run on `c` did.
 inline void settle(const Core& c) {
-  c.m.cpu.pc = c.pc;
+  c.m.cpu.pc = static_cast<uint16_t>(c.pc);
   c.m.cpu.st = c.st;
 }
 
@@ -98,7 +98,7 @@ inline uint8_t fetch_byte(Core& c) {
 inline uint8_t fetch_byte(Machine& m) {
   Core c = Core::of(m);
   const uint8_t value = fetch_byte(c);
-  m.cpu.pc = c.pc;
+  m.cpu.pc = static_cast<uint16_t>(c.pc);
   return value;
 }
 
@@ -242,7 +242,7 @@ struct WindowOperands {
 // is taken; the target is relative to the pc after it.
 inline int32_t jump_relative(Core& c, const Dispatch& d, uint8_t offset_byte, bool taken) {
   if (!taken) return d.cycles;
-  c.pc = static_cast<uint16_t>(c.pc + static_cast<int8_t>(offset_byte));
+  c.pc += static_cast<uint32_t>(static_cast<int8_t>(offset_byte));  // wraps modulo 0x10000
   return d.cycles + d.taken_extra;
 }
 

@@ -80,7 +80,7 @@ inline bool switch_to_previous_window(FetchWindow& fetch, uint16_t pc) {
 template <int32_t opcode>
 [[gnu::always_inline]] inline int32_t run_in_window(Core& c, const uint8_t* bytes) {
   static constexpr Dispatch entry = dispatch_entry(opcode);
-  c.pc = static_cast<uint16_t>(c.pc + entry.length);
+  c.pc += entry.length;  // past 0xFFFF, the next dispatch finds it outside the window
   return entry.in_window(c, entry, bytes);
 }
 
@@ -137,6 +137,10 @@ template <int32_t opcode>
   // due, or 0 when the full look is owed anyway (at the start, and while
   // an interrupt is pending, to be taken after the next instruction).
   int64_t limit = 0;
+  // The cycles left before the limit, counted down by the instructions
+  // that keep to the registers: time is limit - left, worked out only
+  // where it is needed, so the quick look is one subtraction and a test.
+  int64_t left = limit - time;
   // Timer 1's count stands as of timer_time: the instructions since, all
   // keeping to the registers, have their steps added when the full look
   // comes or before an instruction that may reach the timer's ports.
@@ -174,7 +178,9 @@ template <int32_t opcode>
   {                                                                                     \
     uint32_t offset = static_cast<uint32_t>(c.pc) - window_first; /* wraps below */     \
     if (offset >= window_room) {                                                        \
-      if (!switch_to_previous_window(cpu.fetch, c.pc)) {                                \
+      c.pc &= 0xFFFF;                                                                   \
+      offset = c.pc - window_first;                                                     \
+      if (!switch_to_previous_window(cpu.fetch, static_cast<uint16_t>(c.pc))) {         \
         VANTOR_CATCH_UP                                                                 \
         settle(c);                                                                      \
         result = execute_through_bus(m);                                                \
@@ -194,8 +200,11 @@ template <int32_t opcode>
 #define VANTOR_QUICK_LOOK                                                               \
   {                                                                                     \
     const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;           \
-    if (time + cycles >= limit) goto full_look;                                         \
-    time += cycles;                                                                     \
+    left -= cycles;                                                                     \
+    if (left <= 0) [[unlikely]] {                                                       \
+      left += cycles;                                                                   \
+      goto full_look;                                                                   \
+    }                                                                                   \
     VANTOR_DISPATCH                                                                     \
   }
 
@@ -212,6 +221,7 @@ template <int32_t opcode>
 // Brings timer 1 up to the start of the instruction about to run.
 #define VANTOR_TIMER_CATCH_UP                                                           \
   {                                                                                     \
+    time = limit - left;                                                                \
     timer_catch_up(m, time - timer_time);                                               \
     timer_time = time;                                                                  \
   }
@@ -220,7 +230,7 @@ template <int32_t opcode>
 // instructions before it reached taken.  The last is never among them:
 // the instruction that reaches it takes the full look, which ends the
 // stretch.
-#define VANTOR_SAMPLES_CATCH_UP take_samples(m, samples, time);
+#define VANTOR_SAMPLES_CATCH_UP take_samples(m, samples, limit - left);
 
 // Before an instruction that may do anything: both.
 #define VANTOR_CATCH_UP                                                                 \
@@ -293,6 +303,7 @@ full_look : {
   // the next instruction, whatever it is; with none pending, one that keeps
   // to the registers cannot make one so.
   limit = interrupt_pending(m) ? 0 : std::min(std::min(event_due, last_sample_due), timer_due);
+  left = limit - time;
   reload(c);  // an interrupt taken moved pc and cleared st
   VANTOR_TAKE_WINDOW  // a bank switch, or the events, may have moved it
   VANTOR_DISPATCH
