@@ -141,10 +141,11 @@ template <int32_t opcode>
   // that keep to the registers: time is limit - left, worked out only
   // where it is needed, so the quick look is one subtraction and a test.
   int64_t left = limit - time;
-  // Timer 1's count stands as of timer_time: the instructions since, all
-  // keeping to the registers, have their steps added when the full look
-  // comes or before an instruction that may reach the timer's ports.
-  int64_t timer_time = time;
+  // Timer 1's count stands as of the moment `left` was timer_left: the
+  // instructions since, all keeping to the registers, have their steps
+  // (timer_left - left cycles) added when the full look comes or before an
+  // instruction that may reach the timer's ports.
+  int64_t timer_left = left;
   int64_t timer_due = time;  // when it underflows; taken again by every full look
   int32_t result = 0;
   // pc and st, held here across instructions; CpuState has them back
@@ -208,11 +209,10 @@ template <int32_t opcode>
     VANTOR_DISPATCH                                                                     \
   }
 
-// The end of the stretch, the last sample taken: timer 1 and the clock
-// events' cycles brought up to date, the rest written back.
+// The end of the stretch, the last sample taken: the clock events' cycles
+// brought up to date (timer 1 is, by the full look), the rest written back.
 #define VANTOR_END_STRETCH                                                              \
   {                                                                                     \
-    timer_catch_up(m, time - timer_time);                                               \
     events.deferred += time - events_time;                                              \
     finish_instruction(cpu, result);                                                    \
     return time;                                                                        \
@@ -221,9 +221,8 @@ template <int32_t opcode>
 // Brings timer 1 up to the start of the instruction about to run.
 #define VANTOR_TIMER_CATCH_UP                                                           \
   {                                                                                     \
-    time = limit - left;                                                                \
-    timer_catch_up(m, time - timer_time);                                               \
-    timer_time = time;                                                                  \
+    timer_catch_up(m, timer_left - left);                                               \
+    timer_left = left;                                                                  \
   }
 
 // Before an instruction that may write the ports: the samples the
@@ -285,7 +284,7 @@ full_look : {
   int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;
   if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
   VANTOR_TIMER_CATCH_UP  // up to this instruction, whose step comes below
-  time += cycles;
+  time = limit - left + cycles;
   if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase) {
     // A P39 read resets the video processor: the line-phase bit of STATUS
     // is then set again by the events too.
@@ -296,7 +295,6 @@ full_look : {
     line_phase = events.line_phase;
   }
   timer_advance(m, cycles);
-  timer_time = time;
   if (!take_samples(m, samples, time)) VANTOR_END_STRETCH
   timer_due = timer_underflow_time(m.clock, time);
   // An interrupt the co-processor or timer 1 has just raised is taken after
@@ -304,6 +302,7 @@ full_look : {
   // to the registers cannot make one so.
   limit = interrupt_pending(m) ? 0 : std::min(std::min(event_due, last_sample_due), timer_due);
   left = limit - time;
+  timer_left = left;
   reload(c);  // an interrupt taken moved pc and cleared st
   VANTOR_TAKE_WINDOW  // a bank switch, or the events, may have moved it
   VANTOR_DISPATCH
