@@ -111,8 +111,14 @@ template <int32_t opcode>
 
 // Aligned: entered once per stretch, but its loop is the hottest code of
 // the machine.
-[[gnu::aligned(64)]] int64_t run_stretch(Machine& m, ClockEvents& events, SampleTaker& samples,
-                                         int64_t time) {
+//
+// Counted, it also stops after `remaining` instructions, and leaves in it
+// how many of them were not run.
+namespace {
+
+template <bool counted>
+[[gnu::aligned(64)]] int64_t stretch(Machine& m, ClockEvents& events, SampleTaker& samples,
+                                     int64_t time, [[maybe_unused]] int64_t& remaining) {
 #define VANTOR_LABEL_ADDRESS(h, l) &&opcode_##h##l,
   static const void* const labels[256] = {VANTOR_OPCODES(VANTOR_LABEL_ADDRESS)};
 #undef VANTOR_LABEL_ADDRESS
@@ -201,11 +207,15 @@ template <int32_t opcode>
 #define VANTOR_QUICK_LOOK                                                               \
   {                                                                                     \
     const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;           \
+    if constexpr (counted) {                                                            \
+      if (remaining == 1) goto full_look; /* the last: it ends the stretch */           \
+    }                                                                                   \
     left -= cycles;                                                                     \
     if (left <= 0) [[unlikely]] {                                                       \
       left += cycles;                                                                   \
       goto full_look;                                                                   \
     }                                                                                   \
+    if constexpr (counted) --remaining;                                                 \
     VANTOR_DISPATCH                                                                     \
   }
 
@@ -279,6 +289,7 @@ template <int32_t opcode>
 // clock events it makes due, its timer 1 step, the samples due by its end,
 // then the end of the stretch or the next instruction.
 full_look : {
+  if constexpr (counted) --remaining;
   settle(c);
   cpu.peripheral_access = false;
   int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;
@@ -296,6 +307,9 @@ full_look : {
   }
   timer_advance(m, cycles);
   if (!take_samples(m, samples, time)) VANTOR_END_STRETCH
+  if constexpr (counted) {
+    if (remaining == 0) VANTOR_END_STRETCH
+  }
   timer_due = timer_underflow_time(m.clock, time);
   // An interrupt the co-processor or timer 1 has just raised is taken after
   // the next instruction, whatever it is; with none pending, one that keeps
@@ -322,6 +336,18 @@ full_look : {
 }
 
 #pragma GCC diagnostic pop
+
+}  // namespace
+
+int64_t run_stretch(Machine& m, ClockEvents& events, SampleTaker& samples, int64_t time) {
+  int64_t unused = 0;
+  return stretch<false>(m, events, samples, time, unused);
+}
+
+int64_t run_counted_stretch(Machine& m, ClockEvents& events, SampleTaker& samples, int64_t time,
+                            int64_t& instructions) {
+  return stretch<true>(m, events, samples, time, instructions);
+}
 
 #undef VANTOR_OPCODES
 #undef VANTOR_ROW
