@@ -91,6 +91,8 @@ std::vector<FrameCodes> code_frames(const std::vector<float>& source,
         },
         settings.refine_rounds);
   }
+  // The recording's fine spectrum is what the wider search serves.
+  const bool weighted = recording != nullptr && settings.recording_weight > 0.0;
   for (int sweep = 0; sweep < settings.context_sweeps; ++sweep) {
     for (int f = 0; f < count; ++f) {
       if (codes[f].energy == ENERGY_SILENT) continue;
@@ -105,7 +107,7 @@ std::vector<FrameCodes> code_frames(const std::vector<float>& source,
                                     settings.recording_weight) +
                    CONTEXT_WINDOWS * penalty(f, c);
           },
-          settings.refine_rounds, recording != nullptr && settings.recording_weight > 0.0 ? &level : nullptr);
+          settings.refine_rounds, weighted ? &level : nullptr, weighted ? settings.search_span : 0);
     }
   }
   if (settings.repeat_tolerance >= 0.0) choose_repeats(targets, codes, settings, recording);

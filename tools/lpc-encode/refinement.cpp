@@ -53,9 +53,29 @@ bool walk(FrameCodes& codes, int& code, int lowest, int highest, const Objective
   return moved;
 }
 
+// Tries every value of `code` within `span` of it and in [lowest, highest],
+// keeping the one that lowers `judge` most.  True when the code moved.
+bool scan(FrameCodes& codes, int& code, int lowest, int highest, int span, const Objective& judge,
+          double& best) {
+  const int own = code;
+  int chosen = own;
+  for (int value = std::max(lowest, own - span); value <= std::min(highest, own + span); ++value) {
+    if (value == own) continue;
+    code = value;
+    const double distance = judge(codes);
+    if (distance + 1e-9 < best) {
+      best = distance;
+      chosen = value;
+    }
+  }
+  code = chosen;
+  return chosen != own;
+}
+
 }  // namespace
 
-double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, const Objective* level_objective) {
+double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, const Objective* level_objective,
+                    int span) {
   double best = objective(codes);
   const int coded = codes.pitch == 0 ? 4 : LPC_ORDER;
   for (int round = 0; round < rounds; ++round) {
@@ -71,7 +91,8 @@ double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, c
           best = objective(codes);
           improved = true;
         }
-      } else if (walk(codes, code, lowest, highest, objective, best)) {
+      } else if (parameter >= 0 && span > 0 ? scan(codes, code, lowest, highest, span, objective, best)
+                                             : walk(codes, code, lowest, highest, objective, best)) {
         improved = true;
       }
     }

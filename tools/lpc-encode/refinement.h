@@ -23,9 +23,12 @@ using Objective = std::function<double(const FrameCodes&)>;
 // lower the objective, until no step helps or `rounds` passes are done.
 // Returns the objective reached.  With a `level_objective`, the energy's
 // steps are judged by it instead: a measure that leaves level aside
-// cannot tell one energy from the next.
+// cannot tell one energy from the next.  With a `span`, each k instead
+// tries every code within `span` steps of its own and keeps the best: the
+// fine spectrum rises and falls as formants pass the voice's harmonics, so
+// a step that does not help may still lead to one two steps on that does.
 double refine_codes(FrameCodes& codes, const Objective& objective, int rounds,
-                    const Objective* level_objective = nullptr);
+                    const Objective* level_objective = nullptr, int span = 0);
 
 // The envelope distance from `target` of `codes` held steady for a few
 // buffers.
