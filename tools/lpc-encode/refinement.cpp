@@ -20,6 +20,9 @@ constexpr int STEADY_FRAMES = 4;
 // A frame's buffers reach back to the window of the frame before it; the
 // lattice settles for two buffers before that.
 constexpr int SETTLING_FRAMES = 2;
+// The pitch codes, and how far a wider search moves the pitch each way.
+constexpr int PITCH_CODES = 64;
+constexpr int PITCH_SPAN = 1;
 
 // The machine's rendering of the frames, with the synthesizer fresh.
 // Repeat frames are sent in full, which the decoder turns into the same
@@ -81,6 +84,11 @@ double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, c
   for (int round = 0; round < rounds; ++round) {
     bool improved = false;
     // Parameter -1 is the energy, 0.. the k.
+    // The pitch sets where the harmonics fall under the formants: a code
+    // either way may fit the fine spectrum better than the nearest one.
+    if (span > 0 && codes.pitch != 0 && scan(codes, codes.pitch, 1, PITCH_CODES - 1, PITCH_SPAN, objective, best)) {
+      improved = true;
+    }
     for (int parameter = -1; parameter < coded; ++parameter) {
       int& code = parameter < 0 ? codes.energy : codes.k[parameter];
       const int lowest = parameter < 0 ? 1 : 0;

@@ -26,7 +26,8 @@ using Objective = std::function<double(const FrameCodes&)>;
 // cannot tell one energy from the next.  With a `span`, each k instead
 // tries every code within `span` steps of its own and keeps the best: the
 // fine spectrum rises and falls as formants pass the voice's harmonics, so
-// a step that does not help may still lead to one two steps on that does.
+// a step that does not help may still lead to one two steps on that does;
+// the pitch of a voiced frame then also tries the code on either side.
 double refine_codes(FrameCodes& codes, const Objective& objective, int rounds,
                     const Objective* level_objective = nullptr, int span = 0);
 
