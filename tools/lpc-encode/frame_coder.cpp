@@ -26,6 +26,7 @@ FrameCodes quantize(const FrameAnalysis& frame, int speech_volume) {
 // nearly as well as the frame's own.
 void choose_repeats(const std::vector<std::vector<double>>& targets, std::vector<FrameCodes>& codes,
                     const CoderSettings& settings, const std::vector<float>* recording) {
+  const bool weighted = recording != nullptr && settings.recording_weight > 0.0;
   int sent = -1;  // the frame whose k the decoder holds
   for (int f = 0; f < static_cast<int>(codes.size()); ++f) {
     FrameCodes& own = codes[f];
@@ -41,19 +42,24 @@ void choose_repeats(const std::vector<std::vector<double>>& targets, std::vector
       FrameCodes repeat = own;
       repeat.repeat = 1;
       for (int i = 0; i < LPC_ORDER; ++i) repeat.k[i] = codes[sent].k[i];
-      // Only the energy may still move: the k are the decoder's.
-      double best = in_context(repeat);
+      // Only the energy may still move: the k are the decoder's.  As in the
+      // refinement, the envelopes alone judge the level when the
+      // recording's level-free distance is counted.
+      auto level = [&](const FrameCodes& c) {
+        return weighted ? context_distance(targets, codes, f, c, settings.speech_volume) : in_context(c);
+      };
+      double level_best = level(repeat);
       for (int step : {-1, 1}) {
         FrameCodes louder = repeat;
         louder.energy += step;
         if (louder.energy < 1 || louder.energy >= ENERGY_STOP) continue;
-        const double d = in_context(louder);
-        if (d < best) {
-          best = d;
+        const double d = level(louder);
+        if (d < level_best) {
+          level_best = d;
           repeat = louder;
         }
       }
-      if (best <= in_context(own) + settings.repeat_tolerance) {
+      if (in_context(repeat) <= in_context(own) + settings.repeat_tolerance) {
         own = repeat;
         continue;
       }

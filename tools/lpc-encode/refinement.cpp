@@ -83,13 +83,15 @@ double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, c
   const int coded = codes.pitch == 0 ? 4 : LPC_ORDER;
   for (int round = 0; round < rounds; ++round) {
     bool improved = false;
-    // Parameter -1 is the energy, 0.. the k.
     // The pitch sets where the harmonics fall under the formants: a code
     // either way may fit the fine spectrum better than the nearest one.
     if (span > 0 && codes.pitch != 0 && scan(codes, codes.pitch, 1, PITCH_CODES - 1, PITCH_SPAN, objective, best)) {
       improved = true;
     }
-    for (int parameter = -1; parameter < coded; ++parameter) {
+    // Parameters 0.. are the k, the last one the energy: walked after the
+    // k, it puts right the level their moves changed.
+    for (int parameter = 0; parameter <= coded; ++parameter) {
+      if (parameter == coded) parameter = -1;
       int& code = parameter < 0 ? codes.energy : codes.k[parameter];
       const int lowest = parameter < 0 ? 1 : 0;
       const int highest = parameter < 0 ? ENERGY_STOP - 1 : (1 << k_code_bits[parameter]) - 1;
@@ -103,6 +105,7 @@ double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, c
                                              : walk(codes, code, lowest, highest, objective, best)) {
         improved = true;
       }
+      if (parameter < 0) break;
     }
     if (!improved) break;
   }
