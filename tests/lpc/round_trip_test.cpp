@@ -65,6 +65,10 @@ TEST(RoundTrip, CodesOfSteadyFramesComeBackWithinOneStep) {
     // the envelope cannot tell k1's fine steps near -1 apart the analysis
     // wins.
     settings.coder.anchor = 0.1;
+    // One sweep among neighbours: further ones serve the search of the
+    // fine spectrum from the neighbours' k, and without it only let the
+    // level of a noise frame wander with the noise.
+    settings.coder.context_sweeps = 1;
     const Encoding e = encode(source, source, settings);
     ASSERT_GT(e.codes.size(), static_cast<size_t>(LAST_STEADY));
 

@@ -120,7 +120,8 @@ double steady_distance(const std::vector<double>& target, const FrameCodes& code
 
 double context_distance(const std::vector<std::vector<double>>& targets,
                         const std::vector<FrameCodes>& frames, int frame, const FrameCodes& candidate,
-                        int speech_volume, const std::vector<float>* recording, double recording_weight) {
+                        int speech_volume, const std::vector<std::vector<double>>* fine_targets,
+                        double recording_weight) {
   const int count = static_cast<int>(frames.size());
   const int first = std::max(0, frame - 1 - SETTLING_FRAMES);
   // Two frames past this one, so that the buffer after it glides toward
@@ -132,10 +133,10 @@ double context_distance(const std::vector<std::vector<double>>& targets,
   double sum = 0.0;
   for (int f = std::max(0, frame - 1); f <= std::min(count - 1, frame + 1); ++f) {
     sum += envelope_distance(targets[f], frame_envelope(samples, (f - first) * FRAME_SAMPLES));
-    if (recording != nullptr) {
+    if (fine_targets != nullptr) {
       sum += recording_weight *
-             cepstral_frame_distance(*recording, static_cast<long>(f) * FRAME_SAMPLES, samples,
-                                     static_cast<long>(f - first) * FRAME_SAMPLES);
+             cepstral_envelope_distance((*fine_targets)[f],
+                                        cepstral_envelope(samples, static_cast<long>(f - first) * FRAME_SAMPLES));
     }
   }
   return sum;

@@ -40,12 +40,13 @@ double steady_distance(const std::vector<double>& target, const FrameCodes& code
 // `frames`: each window of the source against the same window of the
 // rendering, targets[f] being the source envelope of frame f.  Silent
 // frames count too, so that energy gliding into them is paid for.
-// With a `recording` (the unmodified signal the source came from, sample
-// for sample), each window also adds `recording_weight` times its fine
-// cepstral distance from the recording's same window.
+// With `fine_targets` (fine_targets[f] the smoothed log spectrum, as
+// cepstral_envelope gives it, of frame f of the unmodified recording the
+// source came from), each window also adds `recording_weight` times its
+// fine distance from the recording's same window.
 double context_distance(const std::vector<std::vector<double>>& targets,
                         const std::vector<FrameCodes>& frames, int frame, const FrameCodes& candidate,
-                        int speech_volume, const std::vector<float>* recording = nullptr,
+                        int speech_volume, const std::vector<std::vector<double>>* fine_targets = nullptr,
                         double recording_weight = 0.0);
 
 }  // namespace vantor::lpc
