@@ -25,6 +25,16 @@ namespace vantor {
 constexpr int32_t IDLE_COUNTDOWN_RELOAD = 5892000;
 
 void coprocessor_tick(Machine& m);
+
+// How many of the next ticks would do nothing but count down towards the
+// idle message, as the machine stands: 0 when the next may act (a strobe
+// or acknowledge to answer, an entry to send, speech to carry on or
+// report), INT32_MAX when none will until the CPU changes the link bits
+// in P6.  Ticks that count down and those that act are told apart only
+// by P6 bits 0 and 1 and by what ticks themselves change.
+int32_t coprocessor_quiet_ticks_ahead(const Machine& m);
+// Runs `count` such ticks.
+void coprocessor_quiet_ticks(Machine& m, int32_t count);
 void coprocessor_reset(Machine& m);
 void key_queue_push(Machine& m, int32_t entry);
 

@@ -64,6 +64,29 @@ void coprocessor_reset(Machine& m) {
   clear_answer(m);
 }
 
+int32_t coprocessor_quiet_ticks_ahead(const Machine& m) {
+  const Coprocessor& c = m.coprocessor;
+  const uint8_t port_b = m.peripheral.ports[PORT_B];
+  // The tests of coprocessor_tick, in its order.
+  if (c.link_state == LINK_WAIT_ACK) {
+    if (port_b & PORT_B_ACK) return 0;
+  } else if (c.link_state == LINK_WAIT_STROBE_DROP) {
+    if (!(port_b & PORT_B_STROBE)) return 0;
+  } else {
+    if (port_b & PORT_B_STROBE) return 0;
+    if (c.speech_hold <= 0 && c.pending_data_bytes <= 0) {
+      if (c.key_queue_length > 0) return 0;
+      if (!speech_idle(m)) return 0;
+    }
+  }
+  // The countdown's last tick tells the CPU: ticks before it only count.
+  return c.idle_countdown > 0 ? c.idle_countdown - 1 : INT32_MAX;
+}
+
+void coprocessor_quiet_ticks(Machine& m, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) run_idle_countdown(m);
+}
+
 void coprocessor_tick(Machine& m) {
   Coprocessor& c = m.coprocessor;
   run_idle_countdown(m);

@@ -118,7 +118,7 @@ template <int32_t opcode>
 #undef VANTOR_LABEL_ADDRESS
 
   CpuState& cpu = m.cpu;
-  const int32_t& status = m.video.video_registers[STATUS];
+  const uint32_t& schedule = m.clock.schedule;
   // The speaker samples.  Only an instruction that writes the peripheral
   // file can change P6, and each such is followed by the full look, so a
   // sample that falls due after any other instruction reads what P6 has
@@ -129,7 +129,7 @@ template <int32_t opcode>
       samples.due + (samples.end - samples.next - 1) * int64_t{samples.cycles_per_sample};
   // The clock events' counters stand as of events_time, plus the cycles
   // they are owed from before the stretch.
-  int32_t line_phase = events.line_phase;
+  uint32_t events_schedule = events.schedule;
   int64_t events_time = time;
   int64_t event_due = time + events.room - events.deferred;
   // Where an instruction that keeps to the registers must take the full
@@ -227,11 +227,12 @@ template <int32_t opcode>
   }
 
 // After a port form: the full look if it raised or enabled an interrupt,
-// reset the video processor or changed when timer 1 underflows; else the
+// asked for the clock events to be scheduled again or changed when timer 1
+// underflows; else the
 // window taken again, in case it switched banks, and the quick look.
 #define VANTOR_PORT_LOOK(before)                                                        \
   {                                                                                     \
-    if (interrupt_pending(m) || (status & LINE_PHASE_BIT) != line_phase ||              \
+    if (interrupt_pending(m) || schedule != events_schedule ||                          \
         !(timer_watch(m.clock) == before)) {                                            \
       goto full_look;                                                                   \
     }                                                                                   \
@@ -272,14 +273,13 @@ full_look : {
   if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
   VANTOR_TIMER_CATCH_UP  // up to this instruction, whose step comes below
   time += cycles;
-  if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase) {
-    // A P39 read resets the video processor: the line-phase bit of STATUS
-    // is then set again by the events too.
+  if (time >= event_due || schedule != events_schedule) {
+    // A device may have asked for the events to be scheduled again.
     events.deferred += time - events_time;
     events_time = time;
-    run_clock_events(m, events);
+    run_clock_events(m, events, cycles);
     event_due = time + events.room;
-    line_phase = events.line_phase;
+    events_schedule = events.schedule;
   }
   timer_advance(m, cycles);
   timer_time = time;
