@@ -120,11 +120,9 @@ template <int32_t opcode>
   CpuState& cpu = m.cpu;
   const uint32_t& schedule = m.clock.schedule;
   // The speaker samples.  Only an instruction that writes the peripheral
-  // file can change P6, and each such is followed by the full look, so a
-  // sample that falls due after any other instruction reads what P6 has
-  // read since the last full look.  Such samples are taken late, all
-  // together: before the next instruction that may write the ports, or at
-  // the next full look.
+  // file can change P6, so a sample reads what P6 has read since the last
+  // such instruction.  Samples are taken late, all together: before the
+  // next instruction that may write the ports, or when the last is due.
   const int64_t last_sample_due =
       samples.due + (samples.end - samples.next - 1) * int64_t{samples.cycles_per_sample};
   // The clock events' counters stand as of events_time, plus the cycles
@@ -283,7 +281,12 @@ full_look : {
   }
   timer_advance(m, cycles);
   timer_time = time;
-  if (!take_samples(m, samples, time)) VANTOR_END_STRETCH
+  // The samples due by now wait for the next instruction that may write
+  // the ports, or for the last: the speaker bit stays as it is until then.
+  if (time >= last_sample_due) {
+    take_samples(m, samples, time);
+    VANTOR_END_STRETCH
+  }
   timer_due = timer_underflow_time(m.clock, time);
   // An interrupt the co-processor or timer 1 has just raised is taken after
   // the next instruction, whatever it is; with none pending, one that keeps
