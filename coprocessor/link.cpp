@@ -1,7 +1,7 @@
 // The serial link between the CPU and the co-processor, one byte a tick.
 #include "coprocessor/coprocessor.h"
-#include "speech/speech.h"
 #include "machine/ports.h"
+#include "speech/speech.h"
 
 namespace vantor {
 
@@ -9,9 +9,6 @@ namespace {
 
 constexpr int32_t R2_ACTIVE = 0x40;
 
-constexpr int32_t LINK_IDLE = 0;
-constexpr int32_t LINK_WAIT_ACK = 1;
-constexpr int32_t LINK_WAIT_STROBE_DROP = 2;
 
 uint8_t& port(Machine& m, int32_t n) { return m.peripheral.ports[n]; }
 
@@ -62,25 +59,6 @@ void coprocessor_reset(Machine& m) {
   c.idle_countdown = IDLE_COUNTDOWN_RELOAD;
   c.message_shown = 0;
   clear_answer(m);
-}
-
-int32_t coprocessor_quiet_ticks_ahead(const Machine& m) {
-  const Coprocessor& c = m.coprocessor;
-  const uint8_t port_b = m.peripheral.ports[PORT_B];
-  // The tests of coprocessor_tick, in its order.
-  if (c.link_state == LINK_WAIT_ACK) {
-    if (port_b & PORT_B_ACK) return 0;
-  } else if (c.link_state == LINK_WAIT_STROBE_DROP) {
-    if (!(port_b & PORT_B_STROBE)) return 0;
-  } else {
-    if (port_b & PORT_B_STROBE) return 0;
-    if (c.speech_hold <= 0 && c.pending_data_bytes <= 0) {
-      if (c.key_queue_length > 0) return 0;
-      if (!speech_idle(m)) return 0;
-    }
-  }
-  // The countdown's last tick tells the CPU: ticks before it only count.
-  return c.idle_countdown > 0 ? c.idle_countdown - 1 : INT32_MAX;
 }
 
 void coprocessor_quiet_ticks(Machine& m, int32_t count) {

@@ -37,6 +37,10 @@ void coprocessor_quiet_stretch(Machine& m, int64_t cycles) {
     return;
   }
   const int64_t sum = clock.coprocessor_cycles + cycles;
+  if (sum <= COPROCESSOR_PERIOD) {  // no tick
+    clock.coprocessor_cycles = static_cast<int32_t>(sum);
+    return;
+  }
   // A tick takes the counter from above the period back into 1..period.
   const int64_t ticks = (sum - 1) / COPROCESSOR_PERIOD;
   clock.coprocessor_cycles = static_cast<int32_t>(sum - ticks * COPROCESSOR_PERIOD);
@@ -97,11 +101,15 @@ void clock_events(Machine& m, int64_t earlier, int32_t cycles) {
 // counters next take their cycles.  A co-processor tick that would only
 // count down is left to that update too (coprocessor_quiet_ticks_ahead),
 // until a change of the link bits in P6 asks for a new schedule.
-int64_t cycles_before_next_event(const Machine& m) {
+//
+// `horizon`: the cycles the caller means to run at most.  A co-processor
+// tick beyond them is left scheduled as it stands, which is always right,
+// and saves looking at the co-processor for a short run.
+int64_t cycles_before_next_event(const Machine& m, int64_t horizon = INT64_MAX) {
   const MachineClock& clock = m.clock;
   int64_t room = int64_t{BLINK_PERIOD} + 1 - clock.blink_cycles;
   int64_t coprocessor = int64_t{COPROCESSOR_PERIOD} + 1 - clock.coprocessor_cycles;
-  if (coprocessor_counter_regular(clock)) {
+  if (coprocessor < horizon && coprocessor_counter_regular(clock)) {
     coprocessor += int64_t{COPROCESSOR_PERIOD} * coprocessor_quiet_ticks_ahead(m);
   }
   room = std::min(room, coprocessor);
@@ -130,9 +138,10 @@ int64_t cycles_before_next_event(const Machine& m) {
 // or a whole buffer of samples (run_samples).
 class Run {
  public:
-  explicit Run(Machine& m) : m_(m) {
+  // `horizon` as for cycles_before_next_event.
+  explicit Run(Machine& m, int64_t horizon = INT64_MAX) : m_(m) {
     check_fetch_window(m);  // the caller may have changed the memory map
-    events_ = ClockEvents{0, cycles_before_next_event(m), m.clock.schedule};
+    events_ = ClockEvents{0, cycles_before_next_event(m, horizon), m.clock.schedule};
   }
 
   // Instructions until the last of `samples` has been taken; returns the
@@ -188,7 +197,7 @@ namespace {
 template <bool watched>
 StepsRun run_steps_watched(Machine& m, int64_t instructions, int64_t cycles,
                            StepWatcher* watcher) {
-  Run run(m);
+  Run run(m, cycles);
   ClockEvents& events = run.events();
   const uint32_t& schedule = m.clock.schedule;
   StepsRun done{0, 0};
