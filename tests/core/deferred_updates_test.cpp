@@ -76,11 +76,18 @@ struct Lockstep {
   }
 };
 
-void polling_status_sees_plain_updates(bool by_steps) {
+// Two machines made alike, a and b, and the Lockstep that runs them.
+struct Twins {
   TestHost host_a, host_b;
-  auto a = polling_machine(host_a);
-  auto b = polling_machine(host_b);
-  Lockstep runs{*a, *b, by_steps};
+  std::unique_ptr<Machine> a, b;
+  Lockstep runs;
+  Twins(std::unique_ptr<Machine> (*make)(TestHost&), bool by_steps)
+      : a(make(host_a)), b(make(host_b)), runs{*a, *b, by_steps} {}
+};
+
+void polling_status_sees_plain_updates(bool by_steps) {
+  Twins twins(polling_machine, by_steps);
+  auto& [host_a, host_b, a, b, runs] = twins;
   int32_t with_bit = 0, without_bit = 0;
   // Runs of many lengths, so that they end before, at and after the bit
   // comes on (100 cycles into a line) and the line ends (420).
@@ -144,10 +151,8 @@ std::unique_ptr<Machine> timer_machine(TestHost& host) {
 }
 
 void timer_program_sees_plain_updates(bool by_steps) {
-  TestHost host_a, host_b;
-  auto a = timer_machine(host_a);
-  auto b = timer_machine(host_b);
-  Lockstep runs{*a, *b, by_steps};
+  Twins twins(timer_machine, by_steps);
+  auto& [host_a, host_b, a, b, runs] = twins;
   for (int32_t round = 0; round < 40; ++round) {
     for (const int32_t cycles : {1, 7, 33, 64, 65, 300, 2000}) {
       const int64_t run_a = runs.run(cycles);
@@ -206,10 +211,8 @@ std::unique_ptr<Machine> link_machine(TestHost& host) {
 }
 
 void link_program_sees_plain_updates(bool by_steps) {
-  TestHost host_a, host_b;
-  auto a = link_machine(host_a);
-  auto b = link_machine(host_b);
-  Lockstep runs{*a, *b, by_steps};
+  Twins twins(link_machine, by_steps);
+  auto& [host_a, host_b, a, b, runs] = twins;
   int32_t answered = 0;
   for (int32_t round = 0; round < 60; ++round) {
     for (const int32_t cycles : {1, 9, 399, 400, 401, 1000, 3000}) {
