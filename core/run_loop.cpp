@@ -126,11 +126,11 @@ int64_t cycles_before_next_event(const Machine& m, int64_t horizon = INT64_MAX) 
 
 // The counters of clock_events are brought up to date only when one of its
 // events is due: the cycles of the instructions before it are added in one
-// go.  Nothing reads those counters while instructions run, and the one
-// thing that can change behind the loop's back, STATUS (a P39 read resets
-// the video processor), is checked after every instruction that reaches
-// the peripheral file, so the machine sees exactly what one update per
-// instruction would give.  Timer 1 is brought up to date in the same way
+// go.  Nothing reads those counters while instructions run, and a device
+// whose change makes an unscheduled event matter asks for a new schedule
+// (reschedule_clock_events), which is looked at after every instruction
+// that reaches the peripheral file, so the machine sees exactly what one
+// update per instruction would give.  Timer 1 is brought up to date in the same way
 // before any instruction that may read its ports P2 and P3 (interpreter.cpp).
 //
 // A Run holds this bookkeeping for one call from outside, while nothing
@@ -228,9 +228,20 @@ StepsRun run_steps_watched(Machine& m, int64_t instructions, int64_t cycles,
 
 }  // namespace
 
+// Unwatched, the steps run in the run loop's own stretch, which stops at
+// the instruction that reaches `cycles` as at a sample's due time.
 StepsRun run_steps(Machine& m, int64_t instructions, int64_t cycles, StepWatcher* watcher) {
   if (watcher != nullptr) return run_steps_watched<true>(m, instructions, cycles, watcher);
-  return run_steps_watched<false>(m, instructions, cycles, nullptr);
+  if (m.debugger != nullptr || instructions <= 0 || cycles <= 0) {
+    return run_steps_watched<false>(m, instructions, cycles, nullptr);
+  }
+  uint8_t unused = 0;
+  SampleTaker end{&unused, &unused + 1, cycles, 0};
+  Run run(m, cycles);
+  int64_t not_run = instructions;
+  const int64_t time = run_counted_stretch(m, run.events(), end, 0, not_run);
+  run.finish();
+  return StepsRun{instructions - not_run, time};
 }
 
 // One step on its own: every counter updated at once, the plain way the
