@@ -22,7 +22,14 @@ void remove_scratch() {
 
 const std::string& scratch_directory() {
   static const std::string directory = [] {
-    std::string name = (std::filesystem::temp_directory_path() / "vantor-fuzz-XXXXXX").string();
+    // In memory where the system has a tmpfs at /dev/shm: each run writes
+    // its input there, and a disk file system's journal and write-back
+    // would cost more than the run.
+    std::error_code no_shm;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", no_shm)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string name = (base / "vantor-fuzz-XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr) std::abort();
     return name;
   }();
