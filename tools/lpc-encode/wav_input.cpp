@@ -116,13 +116,16 @@ bool WavReader::read_8k(int64_t first, int64_t count, std::vector<float>& out, N
   }
   const double ratio = static_cast<double>(ANALYSIS_RATE) / rate_;
   if (sink != nullptr) sink->begin(rate_);
-  std::vector<float> interleaved(static_cast<size_t>(BLOCK_FRAMES) * channels_);
-  std::vector<float> mono(BLOCK_FRAMES);
-  std::vector<float> resampled(static_cast<size_t>(BLOCK_FRAMES * std::max(1.0, ratio)) + 64);
+  // Blocks no longer than the stretch read: a short file needs no buffers
+  // sized for a long one.
+  const sf_count_t block = std::min<int64_t>(BLOCK_FRAMES, count);
+  std::vector<float> interleaved(static_cast<size_t>(block) * channels_);
+  std::vector<float> mono(static_cast<size_t>(block));
+  std::vector<float> resampled(static_cast<size_t>(static_cast<double>(block) * std::max(1.0, ratio)) + 64);
   int64_t read = 0;
   bool last = false;
   while (!last) {
-    const sf_count_t wanted = std::min<int64_t>(BLOCK_FRAMES, count - read);
+    const sf_count_t wanted = std::min<int64_t>(block, count - read);
     const sf_count_t got = sf_readf_float(file_, interleaved.data(), wanted);
     last = got < wanted || read + got >= count;
     for (sf_count_t i = 0; i < got; ++i) {
