@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int status;
   {
     vantor::fuzz::QuietStderr quiet;
-    status = vantor::run_headless(options);
+    vantor::HeadlessHost unused;
+    status = vantor::run_headless(options, vantor::fuzz::fresh_machine(unused, 1));
   }
   std::vector<std::string> left = scratch_names();
   if (status != 0) {
