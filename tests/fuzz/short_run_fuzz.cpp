@@ -5,6 +5,7 @@
 // image, a cartridge or a machine state.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,7 +15,6 @@
 #include "host/headless/headless_options.h"
 #include "host/headless/start_up.h"
 #include "snapshot/snapshot.h"
-#include "snapshot/snapshot_file.h"
 #include "tests/fuzz/fuzz_files.h"
 
 namespace {
@@ -33,14 +33,30 @@ std::vector<std::string> scratch_names() {
   return names;
 }
 
+// The whole file, into storage kept across runs (a fresh 236 KB buffer
+// each run would be faulted in anew).
+const std::vector<uint8_t>& file_bytes(const std::string& path) {
+  static std::vector<uint8_t> bytes;
+  bytes.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  check(file != nullptr);
+  uint8_t block[65536];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+  std::fclose(file);
+  return bytes;
+}
+
 // The bytes save_snapshot gives after the image is loaded into a fresh
-// machine.
-std::vector<uint8_t> loaded_and_saved(const std::vector<uint8_t>& image) {
+// machine, in storage kept across runs.
+const std::vector<uint8_t>& loaded_and_saved(const std::vector<uint8_t>& image) {
+  static std::vector<uint8_t> saved;
   vantor::HeadlessHost host;
   vantor::Machine& m = vantor::fuzz::fresh_machine(host);
   std::string error;
   check(vantor::start_machine(m, image.data(), image.size(), "", error));
-  return vantor::save_snapshot(m);
+  vantor::save_snapshot(m, saved);
+  return saved;
 }
 
 }  // namespace
@@ -77,9 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   for (const std::string& name : left) check(name.find(".partial") == std::string::npos);
-  std::vector<uint8_t> saved;
-  std::string error;
-  check(vantor::read_snapshot_file(dir + "/saved.snap", saved, error));
+  const std::vector<uint8_t>& saved = file_bytes(dir + "/saved.snap");
   check(saved.size() == vantor::SNAPSHOT_SIZE);
   check(loaded_and_saved(saved) == saved);
   return 0;
