@@ -1,5 +1,6 @@
 #include "tests/fuzz/fuzz_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,9 +48,23 @@ std::string write_scratch_file(const std::string& name, const uint8_t* data, siz
   return path;
 }
 
+std::vector<std::string> scratch_names() {
+  std::vector<std::string> names;
+  DIR* directory = ::opendir(scratch_directory().c_str());
+  if (directory == nullptr) std::abort();
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(directory);
+  return names;
+}
+
 void clear_scratch_directory() {
-  for (const auto& entry : std::filesystem::directory_iterator(scratch_directory())) {
-    std::filesystem::remove_all(entry.path());
+  for (const std::string& name : scratch_names()) {
+    // Files, as every run leaves; anything else the slow way.
+    const std::string path = scratch_directory() + "/" + name;
+    if (::unlink(path.c_str()) != 0) std::filesystem::remove_all(path);
   }
 }
 

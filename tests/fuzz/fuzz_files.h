@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/headless/headless_host.h"
 
@@ -15,6 +16,9 @@ const std::string& scratch_directory();
 
 // Writes bytes to scratch_directory()/name and returns the path.
 std::string write_scratch_file(const std::string& name, const uint8_t* data, size_t size);
+
+// The names in the scratch directory.
+std::vector<std::string> scratch_names();
 
 // Removes everything in the scratch directory.
 void clear_scratch_directory();

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -19,18 +18,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 void check(bool invariant) {
   if (!invariant) std::abort();
-}
-
-std::vector<std::string> scratch_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(vantor::fuzz::scratch_directory())) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
 }
 
 // The whole file, into storage kept across runs (a fresh 236 KB buffer
@@ -69,11 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vantor::HeadlessOptions options;
   options.snapshot = vantor::fuzz::write_scratch_file("image", data + 1, size - 1);
   options.printer_dir = dir;
-  // Whole frames are slow to run: one input in eight asks for one.
-  if ((choice & 7) == 7) {
+  // A whole frame costs as much as thirty of the other runs: one input in
+  // thirty-two asks for one.  A traced instruction costs some ten times an
+  // untraced one: up to 60 instructions, which is enough to reach the
+  // interrupts and the co-processor's ticks (machine_file runs longer).
+  if ((choice & 0x1f) == 0x1f) {
     options.frames = 1;
   } else {
-    options.instructions = (choice >> 4) * 16;
+    options.instructions = (choice >> 4) * 4;
     if (choice & 8) options.trace = dir + "/trace.txt";
   }
   if (choice & 1) options.speaker_wav = dir + "/speaker.wav";
@@ -86,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vantor::HeadlessHost unused;
     status = vantor::run_headless(options, vantor::fuzz::fresh_machine(unused, 1));
   }
-  std::vector<std::string> left = scratch_names();
+  std::vector<std::string> left = vantor::fuzz::scratch_names();
   if (status != 0) {
     // The image, and the printer file a run may have started, only.
     for (const std::string& name : left) check(name == "image" || name == "vantor-printer.txt");
