@@ -1,11 +1,13 @@
 // The page's test mode in headless chromium: the emulated speed of the
-// built-in demo over N frames, RUNS times, printed as ratios to real time.
+// built-in demo over N frames, RUNS times, printed as ratios to real time,
+// with the load average they were measured under.
 //
 // Usage: node bench/web_speed.js [SITE_DIR [FRAMES [RUNS]]]
 // SITE_DIR defaults to build-web/site (scripts/build-web makes it).
 'use strict';
 
 const { spawn } = require('child_process');
+const os = require('os');
 const path = require('path');
 const { Browser } = require('../tests/web/browser.js');
 
@@ -39,6 +41,8 @@ async function main() {
     console.log(`web test mode, ${frames} frames: ratio ${ratios[0].toFixed(1)}-` +
                 `${ratios[ratios.length - 1].toFixed(1)} x real time, median ` +
                 `${ratios[Math.floor(ratios.length / 2)].toFixed(1)}`);
+    console.log(`load average ${os.loadavg().map((l) => l.toFixed(2)).join(' ')} on ` +
+                `${os.cpus().length} CPUs`);
   } finally {
     await browser.close();
     server.kill();
