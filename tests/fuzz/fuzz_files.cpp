@@ -41,17 +41,10 @@ const std::string& scratch_directory() {
 
 std::string write_scratch_file(const std::string& name, const uint8_t* data, size_t size) {
   const std::string path = scratch_directory() + "/" + name;
-  // Written over in place, then cut to length: truncating first would hand
-  // the file's pages back each run only to take them again.
-  const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (file < 0) std::abort();
-  for (size_t done = 0; done < size;) {
-    const ssize_t wrote = ::pwrite(file, data + done, size - done, static_cast<off_t>(done));
-    if (wrote <= 0) std::abort();
-    done += static_cast<size_t>(wrote);
-  }
-  if (::ftruncate(file, static_cast<off_t>(size)) != 0) std::abort();
-  ::close(file);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+  std::fclose(file);
   return path;
 }
 
