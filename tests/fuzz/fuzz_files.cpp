@@ -79,6 +79,10 @@ vantor::Machine& fresh_machine(vantor::HeadlessHost& host, int index) {
     std::destroy_at(slot);
   }
   vantor::Machine* m = std::construct_at(slot);
+  // What the machine prints goes to the scratch directory, not the folder
+  // the fuzzer runs in, and each run starts with no printer file.
+  host.directory = scratch_directory() + "/";
+  ::unlink((host.directory + "vantor-printer.txt").c_str());
   host.quiet = true;
   host.machine = m;
   m->host = &host;

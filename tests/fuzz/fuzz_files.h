@@ -24,7 +24,7 @@ std::vector<std::string> scratch_names();
 void clear_scratch_directory();
 
 // A machine as a fresh std::make_unique<Machine>() gives it, wired to host
-// (quiet), in storage kept across runs: allocating and faulting in its
+// (quiet, printing into the scratch directory), in storage kept across runs: allocating and faulting in its
 // 1.3 MB anew each run would cost more than the run itself.  The previous
 // machine of that index is gone once this returns.
 vantor::Machine& fresh_machine(vantor::HeadlessHost& host, int index = 0);
