@@ -17,13 +17,42 @@ namespace vantor {
 
 constexpr int32_t ST_CNZ = ST_C | ST_N | ST_Z;
 
+// What an instruction works on: the machine, and its pc and st held apart
+// from CpuState.  The run loop keeps one of these in locals across a whole
+// stretch of instructions, so the compiler holds pc and st in host
+// registers (kept in CpuState they would be reloaded after every store
+// into the register file, since a byte store may alias anything); it
+// writes them back before anything outside the instruction looks.  One
+// instruction on its own takes them from CpuState and writes them back
+// after (Core::of, settle).
+struct Core {
+  Machine& m;
+  uint32_t pc;  // may run past 0xFFFF: only its low 16 bits count
+  int32_t st;
+
+  static Core of(Machine& m) { return Core{m, m.cpu.pc, m.cpu.st}; }
+};
+
+// CpuState brought up to date with what the instructions run on `c` did.
+inline void settle(const Core& c) {
+  c.m.cpu.pc = static_cast<uint16_t>(c.pc);
+  c.m.cpu.st = c.st;
+}
+
+// pc and st taken again from CpuState, where something outside the
+// instructions (an interrupt taken) may have changed them.
+inline void reload(Core& c) {
+  c.pc = c.m.cpu.pc;
+  c.st = c.m.cpu.st;
+}
+
 // One entry of the CPU's dispatch table, built from the opcode table.  A
 // handler returns the instruction's cycles, or minus the opcode for an
 // unimplemented one.  `bytes` points at the operand bytes when the
 // instruction is read from the fetch window (`in_window`) and is unused by
 // the handlers that read through the bus (`through_bus`).
 struct Dispatch;
-using Handler = int32_t (*)(Machine& m, const Dispatch& d, const uint8_t* bytes);
+using Handler = int32_t (*)(Core& c, const Dispatch& d, const uint8_t* bytes);
 struct Dispatch {
   Handler in_window;
   Handler through_bus;
@@ -56,13 +85,20 @@ inline void check_fetch_window(Machine& m) {
 // Next byte of the instruction stream; pc wraps at 16 bits.  Every opcode
 // and operand byte comes through here, so the common case, a byte of RAM or
 // ROM inside the open window, is a bounds test and a load.
-inline uint8_t fetch_byte(Machine& m) {
-  CpuState& cpu = m.cpu;
-  const uint16_t pc = cpu.pc;
-  const ReadWindow& window = cpu.fetch.current;
+inline uint8_t fetch_byte(Core& c) {
+  const uint16_t pc = c.pc;
+  const ReadWindow& window = c.m.cpu.fetch.current;
   const uint32_t offset = static_cast<uint32_t>(pc) - window.first;  // wraps below first
-  const uint8_t value = offset < window.size ? window.data[offset] : fetch_through_bus(m, pc);
-  cpu.pc = static_cast<uint16_t>(pc + 1);
+  const uint8_t value = offset < window.size ? window.data[offset] : fetch_through_bus(c.m, pc);
+  c.pc = static_cast<uint16_t>(pc + 1);
+  return value;
+}
+
+// The same on CpuState's own pc.
+inline uint8_t fetch_byte(Machine& m) {
+  Core c = Core::of(m);
+  const uint8_t value = fetch_byte(c);
+  m.cpu.pc = static_cast<uint16_t>(c.pc);
   return value;
 }
 
@@ -113,9 +149,9 @@ inline void write_operand(Machine& m, uint16_t address, uint8_t value) {
 }
 
 // A 16-bit operand, high byte first.
-inline uint16_t fetch_word(Machine& m) {
-  const uint8_t high = fetch_byte(m);
-  const uint8_t low = fetch_byte(m);
+inline uint16_t fetch_word(Core& c) {
+  const uint8_t high = fetch_byte(c);
+  const uint8_t low = fetch_byte(c);
   return static_cast<uint16_t>(high << 8 | low);
 }
 
@@ -143,9 +179,9 @@ inline uint8_t pop_byte(CpuState& cpu) {
 }
 
 // Return addresses go on the stack high byte first.
-inline void push_pc(CpuState& cpu) {
-  push_byte(cpu, static_cast<uint8_t>(cpu.pc >> 8));
-  push_byte(cpu, static_cast<uint8_t>(cpu.pc));
+inline void push_pc(CpuState& cpu, uint16_t pc) {
+  push_byte(cpu, static_cast<uint8_t>(pc >> 8));
+  push_byte(cpu, static_cast<uint8_t>(pc));
 }
 
 // A 16-bit vector stored high byte first.
@@ -155,7 +191,7 @@ inline uint16_t read_vector(Machine& m, uint16_t address) {
   return static_cast<uint16_t>(high << 8 | low);
 }
 
-inline int32_t carry_bit(const CpuState& cpu) { return (cpu.st & ST_C) ? 1 : 0; }
+inline int32_t carry_bit(const Core& c) { return (c.st & ST_C) ? 1 : 0; }
 
 // N and Z for every result byte: N is bit 7, Z a zero byte.  A table
 // load is cheaper than working them out after every instruction.
@@ -169,21 +205,22 @@ inline constexpr std::array<uint8_t, 256> NZ_FLAGS = [] {
 
 // Rewrites C, N and Z; I and bits 3-0 are kept.  carry is ST_C or 0, N and
 // Z come from the result byte.
-inline void set_flags(CpuState& cpu, int32_t carry, uint8_t result) {
-  cpu.st = (cpu.st & ~ST_CNZ) | carry | NZ_FLAGS[result];
+inline void set_flags(Core& c, int32_t carry, uint8_t result) {
+  c.st = (c.st & ~ST_CNZ) | carry | NZ_FLAGS[result];
 }
 
 // Moves, logic, tests, pushes and pops: C = 0, N and Z from the byte.
-inline void data_rule(CpuState& cpu, uint8_t result) { set_flags(cpu, 0, result); }
+inline void data_rule(Core& c, uint8_t result) { set_flags(c, 0, result); }
 
 // The two sources of operand bytes a handler is instantiated for.
 //
 // BusOperands: one byte at a time through fetch_byte, pc moving past each,
 // for an instruction that is not wholly inside the fetch window.
 struct BusOperands {
-  const uint8_t* unused;
-  uint8_t next(Machine& m) { return fetch_byte(m); }
-  uint16_t word(Machine& m) { return fetch_word(m); }
+  Core& c;
+  BusOperands(Core& core, const uint8_t*) : c(core) {}
+  uint8_t next() { return fetch_byte(c); }
+  uint16_t word() { return fetch_word(c); }
 };
 
 // WindowOperands: the whole instruction lies in the fetch window, so its
@@ -192,8 +229,9 @@ struct BusOperands {
 // instruction that rewrites its own later byte reads the new value.
 struct WindowOperands {
   const uint8_t* p;
-  uint8_t next(Machine&) { return *p++; }
-  uint16_t word(Machine&) {
+  WindowOperands(Core&, const uint8_t* bytes) : p(bytes) {}
+  uint8_t next() { return *p++; }
+  uint16_t word() {
     const uint16_t value = static_cast<uint16_t>(p[0] << 8 | p[1]);
     p += 2;
     return value;
@@ -202,9 +240,9 @@ struct WindowOperands {
 
 // A relative jump: the offset byte has been read whether or not the jump
 // is taken; the target is relative to the pc after it.
-inline int32_t jump_relative(Machine& m, const Dispatch& d, uint8_t offset_byte, bool taken) {
+inline int32_t jump_relative(Core& c, const Dispatch& d, uint8_t offset_byte, bool taken) {
   if (!taken) return d.cycles;
-  m.cpu.pc = static_cast<uint16_t>(m.cpu.pc + static_cast<int8_t>(offset_byte));
+  c.pc += static_cast<uint32_t>(static_cast<int8_t>(offset_byte));  // wraps modulo 0x10000
   return d.cycles + d.taken_extra;
 }
 
@@ -233,15 +271,18 @@ inline int32_t execute_one(Machine& m) {
   }
   const uint8_t* code = window.data + offset;
   const Dispatch& d = dispatch_table[code[0]];
-  cpu.pc = static_cast<uint16_t>(pc + d.length);
-  return finish_instruction(cpu, d.in_window(m, d, code + 1));
+  Core c{m, static_cast<uint16_t>(pc + d.length), cpu.st};
+  const int32_t result = d.in_window(c, d, code + 1);
+  settle(c);
+  return finish_instruction(cpu, result);
 }
 
 // Whether check_interrupts would take an interrupt: I set, and some source
 // with both its enable and its flag (the bit above) in P0.  Lets the run
 // loop skip the call after almost every instruction.
-inline bool interrupt_pending(const Machine& m) {
+inline bool interrupt_pending(const Machine& m, int32_t st) {
   const uint8_t p0 = m.peripheral.ports[IOCNT0];
-  return (m.cpu.st & ST_I) != 0 && (p0 & (p0 >> 1) & INTERRUPT_ENABLES) != 0;
+  return (st & ST_I) != 0 && (p0 & (p0 >> 1) & INTERRUPT_ENABLES) != 0;
 }
+inline bool interrupt_pending(const Machine& m) { return interrupt_pending(m, m.cpu.st); }
 }  // namespace vantor

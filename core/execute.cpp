@@ -21,8 +21,11 @@ constexpr std::array<Dispatch, 256> build_dispatch_table() {
 
 constexpr std::array<Dispatch, 256> dispatch_table = build_dispatch_table();
 int32_t execute_through_bus(Machine& m) {
-  const Dispatch& d = dispatch_table[fetch_byte(m)];
-  return finish_instruction(m.cpu, d.through_bus(m, d, nullptr));
+  Core c = Core::of(m);
+  const Dispatch& d = dispatch_table[fetch_byte(c)];
+  const int32_t result = d.through_bus(c, d, nullptr);
+  settle(c);
+  return finish_instruction(m.cpu, result);
 }
 
 // Called from outside the run loop, after whatever the caller may have

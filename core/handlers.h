@@ -23,29 +23,29 @@ namespace vantor {
 
 // Rows 1-7, MOV A,B / A,Rn / B,Rn, and MOVP Pn,A / Pn,B.
 template <class In, TwoOperandOp op, Operands form, bool relative>
-[[gnu::aligned(64)]] int32_t two_operand(Machine& m, const Dispatch& d, const uint8_t* bytes) {
-  CpuState& cpu = m.cpu;
-  In in{bytes};
+[[gnu::aligned(64)]] int32_t two_operand(Core& c, const Dispatch& d, const uint8_t* bytes) {
+  CpuState& cpu = c.m.cpu;
+  In in{c, bytes};
   uint8_t s;
   uint8_t* dst;
   if constexpr (form == Operands::reg_a) {
-    s = reg(cpu, in.next(m));
+    s = reg(cpu, in.next());
     dst = &reg_a(cpu);
   } else if constexpr (form == Operands::imm_a) {
-    s = in.next(m);
+    s = in.next();
     dst = &reg_a(cpu);
   } else if constexpr (form == Operands::reg_b) {
-    s = reg(cpu, in.next(m));
+    s = reg(cpu, in.next());
     dst = &reg_b(cpu);
   } else if constexpr (form == Operands::imm_b) {
-    s = in.next(m);
+    s = in.next();
     dst = &reg_b(cpu);
   } else if constexpr (form == Operands::reg_reg) {
-    s = reg(cpu, in.next(m));
-    dst = &reg(cpu, in.next(m));
+    s = reg(cpu, in.next());
+    dst = &reg(cpu, in.next());
   } else if constexpr (form == Operands::imm_reg) {
-    s = in.next(m);
-    dst = &reg(cpu, in.next(m));
+    s = in.next();
+    dst = &reg(cpu, in.next());
   } else if constexpr (form == Operands::b_a) {
     s = reg_b(cpu);
     dst = &reg_a(cpu);
@@ -54,23 +54,23 @@ template <class In, TwoOperandOp op, Operands form, bool relative>
     dst = &reg_b(cpu);
   } else if constexpr (form == Operands::a_reg) {
     s = reg_a(cpu);
-    dst = &reg(cpu, in.next(m));
+    dst = &reg(cpu, in.next());
   } else if constexpr (form == Operands::b_reg) {
     s = reg_b(cpu);
-    dst = &reg(cpu, in.next(m));
+    dst = &reg(cpu, in.next());
   } else if constexpr (form == Operands::port_a) {
-    s = read_byte(m, static_cast<uint16_t>(PORT_BASE + in.next(m)));
+    s = read_byte(c.m, static_cast<uint16_t>(PORT_BASE + in.next()));
     dst = &reg_a(cpu);
   } else {
     static_assert(form == Operands::port_b);
-    s = read_byte(m, static_cast<uint16_t>(PORT_BASE + in.next(m)));
+    s = read_byte(c.m, static_cast<uint16_t>(PORT_BASE + in.next()));
     dst = &reg_b(cpu);
   }
   // The offset is read after the operation, which is safe only because no
   // jumping form reaches a port: MOVP Pn,A and Pn,B do not jump.
   static_assert(!relative || (form != Operands::port_a && form != Operands::port_b));
-  const bool taken = op(cpu, s, *dst);
-  if constexpr (relative) return jump_relative(m, d, in.next(m), taken);
+  const bool taken = op(c, s, *dst);
+  if constexpr (relative) return jump_relative(c, d, in.next(), taken);
   return d.cycles;
 }
 
@@ -81,9 +81,9 @@ enum class PortAccess { write, read, read_modify_write };
 // Rows 8-A, columns 2-7: the operand (A, B or %n) is the source, the
 // port's byte the destination.
 template <class In, TwoOperandOp op, Operands form, PortAccess access, bool relative>
-[[gnu::aligned(64)]] int32_t peripheral(Machine& m, const Dispatch& d, const uint8_t* bytes) {
-  CpuState& cpu = m.cpu;
-  In in{bytes};
+[[gnu::aligned(64)]] int32_t peripheral(Core& c, const Dispatch& d, const uint8_t* bytes) {
+  CpuState& cpu = c.m.cpu;
+  In in{c, bytes};
   uint8_t s;
   if constexpr (form == Operands::a_port) {
     s = reg_a(cpu);
@@ -91,33 +91,33 @@ template <class In, TwoOperandOp op, Operands form, PortAccess access, bool rela
     s = reg_b(cpu);
   } else {
     static_assert(form == Operands::imm_port);
-    s = in.next(m);
+    s = in.next();
   }
-  const uint16_t address = static_cast<uint16_t>(PORT_BASE + in.next(m));
+  const uint16_t address = static_cast<uint16_t>(PORT_BASE + in.next());
   // Every operand byte, the jump offset included, is fetched before the
   // port is reached: a read of P56 or P57 switches banks, and the offset
   // still comes from the bank the instruction was fetched from.
   uint8_t offset = 0;
-  if constexpr (relative) offset = in.next(m);
+  if constexpr (relative) offset = in.next();
   uint8_t v = 0;
-  if constexpr (access != PortAccess::write) v = read_byte(m, address);
-  const bool taken = op(cpu, s, v);
-  if constexpr (access != PortAccess::read) write_byte(m, address, v);
-  if constexpr (relative) return jump_relative(m, d, offset, taken);
+  if constexpr (access != PortAccess::write) v = read_byte(c.m, address);
+  const bool taken = op(c, s, v);
+  if constexpr (access != PortAccess::read) write_byte(c.m, address, v);
+  if constexpr (relative) return jump_relative(c, d, offset, taken);
   return d.cycles;
 }
 
 // Effective address of @nnnn, *Rn and @nnnn(B).
 template <Operands form, class In>
-uint16_t effective_address(Machine& m, In& in) {
+uint16_t effective_address(Core& c, In& in) {
   if constexpr (form == Operands::direct) {
-    return in.word(m);
+    return in.word();
   } else if constexpr (form == Operands::indirect) {
-    return pair(m.cpu, in.next(m));
+    return pair(c.m.cpu, in.next());
   } else {
     static_assert(form == Operands::indexed);
-    const uint16_t base = in.word(m);
-    return static_cast<uint16_t>(base + reg_b(m.cpu));
+    const uint16_t base = in.word();
+    return static_cast<uint16_t>(base + reg_b(c.m.cpu));
   }
 }
 
@@ -126,37 +126,37 @@ uint16_t effective_address(Machine& m, In& in) {
 // like the other handlers, which the compiler would not do by itself for
 // these: they carry the bus calls of their slow paths.
 template <class In, MemoryOp op, Operands form>
-[[gnu::aligned(64), gnu::always_inline]] inline int32_t memory(Machine& m, const Dispatch& d,
+[[gnu::aligned(64), gnu::always_inline]] inline int32_t memory(Core& c, const Dispatch& d,
                                                                const uint8_t* bytes) {
-  In in{bytes};
-  const uint16_t ea = effective_address<form>(m, in);
-  const uint8_t v = read_operand(m, ea);
-  op(m, ea, v);
+  In in{c, bytes};
+  const uint16_t ea = effective_address<form>(c, in);
+  const uint8_t v = read_operand(c.m, ea);
+  op(c, ea, v);
   return d.cycles;
 }
 
 // MOVD: the high byte R(r - 1) is written first, then the low byte R(r);
 // with overlapping pairs the source's low byte is read after that write.
 template <class In, Operands form>
-[[gnu::aligned(64)]] int32_t movd(Machine& m, const Dispatch& d, const uint8_t* bytes) {
-  CpuState& cpu = m.cpu;
-  In in{bytes};
+[[gnu::aligned(64)]] int32_t movd(Core& c, const Dispatch& d, const uint8_t* bytes) {
+  CpuState& cpu = c.m.cpu;
+  In in{c, bytes};
   if constexpr (form == Operands::reg_reg) {
-    const uint8_t s = in.next(m);
-    const uint8_t r = in.next(m);
+    const uint8_t s = in.next();
+    const uint8_t r = in.next();
     reg(cpu, r - 1) = reg(cpu, s - 1);
-    data_rule(cpu, reg(cpu, r - 1));
+    data_rule(c, reg(cpu, r - 1));
     reg(cpu, r) = reg(cpu, s);
   } else {
-    uint16_t value = in.word(m);
+    uint16_t value = in.word();
     if constexpr (form == Operands::imm16_b_reg) {
       value = static_cast<uint16_t>(value + reg_b(cpu));
     } else {
       static_assert(form == Operands::imm16_reg);
     }
-    const uint8_t r = in.next(m);
+    const uint8_t r = in.next();
     reg(cpu, r - 1) = static_cast<uint8_t>(value >> 8);
-    data_rule(cpu, reg(cpu, r - 1));
+    data_rule(c, reg(cpu, r - 1));
     reg(cpu, r) = static_cast<uint8_t>(value);
   }
   return d.cycles;
@@ -164,8 +164,8 @@ template <class In, Operands form>
 
 // Rows B-D: the operand is A, B or Rn.
 template <class In, SingleOp op, Operands form, bool relative>
-[[gnu::aligned(64)]] int32_t single(Machine& m, const Dispatch& d, const uint8_t* bytes) {
-  In in{bytes};
+[[gnu::aligned(64)]] int32_t single(Core& c, const Dispatch& d, const uint8_t* bytes) {
+  In in{c, bytes};
   int32_t r;
   if constexpr (form == Operands::a) {
     r = 0;
@@ -173,10 +173,10 @@ template <class In, SingleOp op, Operands form, bool relative>
     r = 1;
   } else {
     static_assert(form == Operands::reg);
-    r = in.next(m) & 0x7F;
+    r = in.next() & 0x7F;
   }
-  const bool taken = op(m, r);
-  if constexpr (relative) return jump_relative(m, d, in.next(m), taken);
+  const bool taken = op(c, r);
+  if constexpr (relative) return jump_relative(c, d, in.next(), taken);
   return d.cycles;
 }
 
@@ -184,10 +184,10 @@ template <class In, SingleOp op, Operands form, bool relative>
 using Condition = bool (*)(int32_t st);
 
 template <class In, Condition condition>
-[[gnu::aligned(64)]] int32_t jump(Machine& m, const Dispatch& d, const uint8_t* bytes) {
-  In in{bytes};
-  const bool taken = condition(m.cpu.st);
-  return jump_relative(m, d, in.next(m), taken);
+[[gnu::aligned(64)]] int32_t jump(Core& c, const Dispatch& d, const uint8_t* bytes) {
+  In in{c, bytes};
+  const bool taken = condition(c.st);
+  return jump_relative(c, d, in.next(), taken);
 }
 
 }  // namespace vantor

@@ -78,10 +78,10 @@ inline bool switch_to_previous_window(FetchWindow& fetch, uint16_t pc) {
 // One opcode read from the window: pc moves past the instruction, then the
 // handler the opcode table gives it runs on the bytes after the opcode.
 template <int32_t opcode>
-[[gnu::always_inline]] inline int32_t run_in_window(Machine& m, uint16_t pc, const uint8_t* bytes) {
+[[gnu::always_inline]] inline int32_t run_in_window(Core& c, const uint8_t* bytes) {
   static constexpr Dispatch entry = dispatch_entry(opcode);
-  m.cpu.pc = static_cast<uint16_t>(pc + entry.length);
-  return entry.in_window(m, entry, bytes);
+  c.pc += entry.length;  // past 0xFFFF, the next dispatch finds it outside the window
+  return entry.in_window(c, entry, bytes);
 }
 
 // The 256 opcodes as pairs of hex digits, for the label table and the
@@ -111,8 +111,14 @@ template <int32_t opcode>
 
 // Aligned: entered once per stretch, but its loop is the hottest code of
 // the machine.
-[[gnu::aligned(64)]] int64_t run_stretch(Machine& m, ClockEvents& events, SampleTaker& samples,
-                                         int64_t time) {
+//
+// Counted, it also stops after `remaining` instructions, and leaves in it
+// how many of them were not run.
+namespace {
+
+template <bool counted>
+[[gnu::aligned(64)]] int64_t stretch(Machine& m, ClockEvents& events, SampleTaker& samples,
+                                     int64_t time, [[maybe_unused]] int64_t& remaining) {
 #define VANTOR_LABEL_ADDRESS(h, l) &&opcode_##h##l,
   static const void* const labels[256] = {VANTOR_OPCODES(VANTOR_LABEL_ADDRESS)};
 #undef VANTOR_LABEL_ADDRESS
@@ -137,13 +143,20 @@ template <int32_t opcode>
   // due, or 0 when the full look is owed anyway (at the start, and while
   // an interrupt is pending, to be taken after the next instruction).
   int64_t limit = 0;
-  // Timer 1's count stands as of timer_time: the instructions since, all
-  // keeping to the registers, have their steps added when the full look
-  // comes or before an instruction that may reach the timer's ports.
-  int64_t timer_time = time;
+  // The cycles left before the limit, counted down by the instructions
+  // that keep to the registers: time is limit - left, worked out only
+  // where it is needed, so the quick look is one subtraction and a test.
+  int64_t left = limit - time;
+  // Timer 1's count stands as of the moment `left` was timer_left: the
+  // instructions since, all keeping to the registers, have their steps
+  // (timer_left - left cycles) added when the full look comes or before an
+  // instruction that may reach the timer's ports.
+  int64_t timer_left = left;
   int64_t timer_due = time;  // when it underflows; taken again by every full look
   int32_t result = 0;
-  uint16_t pc = 0;
+  // pc and st, held here across instructions; CpuState has them back
+  // at every full look.
+  Core c = Core::of(m);
   const uint8_t* code = nullptr;
   // The fetch window, held here: only a bus access can change it, and
   // every instruction that makes one is followed by the full look, which
@@ -170,16 +183,19 @@ template <int32_t opcode>
 // through the bus.
 #define VANTOR_DISPATCH                                                                 \
   {                                                                                     \
-    pc = cpu.pc;                                                                        \
-    uint32_t offset = static_cast<uint32_t>(pc) - window_first; /* wraps below */       \
+    uint32_t offset = static_cast<uint32_t>(c.pc) - window_first; /* wraps below */     \
     if (offset >= window_room) {                                                        \
-      if (!switch_to_previous_window(cpu.fetch, pc)) {                                  \
+      c.pc &= 0xFFFF;                                                                   \
+      offset = c.pc - window_first;                                                     \
+      if (!switch_to_previous_window(cpu.fetch, static_cast<uint16_t>(c.pc))) {         \
         VANTOR_CATCH_UP                                                                 \
+        settle(c);                                                                      \
         result = execute_through_bus(m);                                                \
+        reload(c);                                                                \
         goto full_look;                                                                 \
       }                                                                                 \
       VANTOR_TAKE_WINDOW                                                                \
-      offset = static_cast<uint32_t>(pc) - window_first;                                \
+      offset = static_cast<uint32_t>(c.pc) - window_first;                              \
     }                                                                                   \
     code = window_data + offset;                                                        \
     goto* labels[code[0]];                                                              \
@@ -191,16 +207,22 @@ template <int32_t opcode>
 #define VANTOR_QUICK_LOOK                                                               \
   {                                                                                     \
     const int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;           \
-    if (time + cycles >= limit) goto full_look;                                         \
-    time += cycles;                                                                     \
+    if constexpr (counted) {                                                            \
+      if (remaining == 1) goto full_look; /* the last: it ends the stretch */           \
+    }                                                                                   \
+    left -= cycles;                                                                     \
+    if (left <= 0) [[unlikely]] {                                                       \
+      left += cycles;                                                                   \
+      goto full_look;                                                                   \
+    }                                                                                   \
+    if constexpr (counted) --remaining;                                                 \
     VANTOR_DISPATCH                                                                     \
   }
 
-// The end of the stretch, the last sample taken: timer 1 and the clock
-// events' cycles brought up to date, the rest written back.
+// The end of the stretch, the last sample taken: the clock events' cycles
+// brought up to date (timer 1 is, by the full look), the rest written back.
 #define VANTOR_END_STRETCH                                                              \
   {                                                                                     \
-    timer_catch_up(m, time - timer_time);                                               \
     events.deferred += time - events_time;                                              \
     finish_instruction(cpu, result);                                                    \
     return time;                                                                        \
@@ -209,15 +231,15 @@ template <int32_t opcode>
 // Brings timer 1 up to the start of the instruction about to run.
 #define VANTOR_TIMER_CATCH_UP                                                           \
   {                                                                                     \
-    timer_catch_up(m, time - timer_time);                                               \
-    timer_time = time;                                                                  \
+    timer_catch_up(m, timer_left - left);                                               \
+    timer_left = left;                                                                  \
   }
 
 // Before an instruction that may write the ports: the samples the
 // instructions before it reached taken.  The last is never among them:
 // the instruction that reaches it takes the full look, which ends the
 // stretch.
-#define VANTOR_SAMPLES_CATCH_UP take_samples(m, samples, time);
+#define VANTOR_SAMPLES_CATCH_UP take_samples(m, samples, limit - left);
 
 // Before an instruction that may do anything: both.
 #define VANTOR_CATCH_UP                                                                 \
@@ -231,7 +253,7 @@ template <int32_t opcode>
 // window taken again, in case it switched banks, and the quick look.
 #define VANTOR_PORT_LOOK(before)                                                        \
   {                                                                                     \
-    if (interrupt_pending(m) || (status & LINE_PHASE_BIT) != line_phase ||              \
+    if (interrupt_pending(m, c.st) || (status & LINE_PHASE_BIT) != line_phase ||        \
         !(timer_watch(m.clock) == before)) {                                            \
       goto full_look;                                                                   \
     }                                                                                   \
@@ -248,7 +270,7 @@ template <int32_t opcode>
     if constexpr (may_write_ports(0x##h##l)) VANTOR_SAMPLES_CATCH_UP                    \
     [[maybe_unused]] const TimerWatch before =                                          \
         follow == Follow::ports ? timer_watch(m.clock) : TimerWatch{};                  \
-    result = run_in_window<0x##h##l>(m, pc, code + 1);                                  \
+    result = run_in_window<0x##h##l>(c, code + 1);                                      \
     if constexpr (follow == Follow::ports_if_reached) {                                 \
       if (cpu.peripheral_access) goto full_look;                                        \
     }                                                                                   \
@@ -267,11 +289,13 @@ template <int32_t opcode>
 // clock events it makes due, its timer 1 step, the samples due by its end,
 // then the end of the stretch or the next instruction.
 full_look : {
+  if constexpr (counted) --remaining;
+  settle(c);
   cpu.peripheral_access = false;
   int32_t cycles = result < 0 ? UNIMPLEMENTED_OPCODE_CYCLES : result;
   if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
   VANTOR_TIMER_CATCH_UP  // up to this instruction, whose step comes below
-  time += cycles;
+  time = limit - left + cycles;
   if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase) {
     // A P39 read resets the video processor: the line-phase bit of STATUS
     // is then set again by the events too.
@@ -282,13 +306,18 @@ full_look : {
     line_phase = events.line_phase;
   }
   timer_advance(m, cycles);
-  timer_time = time;
   if (!take_samples(m, samples, time)) VANTOR_END_STRETCH
+  if constexpr (counted) {
+    if (remaining == 0) VANTOR_END_STRETCH
+  }
   timer_due = timer_underflow_time(m.clock, time);
   // An interrupt the co-processor or timer 1 has just raised is taken after
   // the next instruction, whatever it is; with none pending, one that keeps
   // to the registers cannot make one so.
   limit = interrupt_pending(m) ? 0 : std::min(std::min(event_due, last_sample_due), timer_due);
+  left = limit - time;
+  timer_left = left;
+  reload(c);  // an interrupt taken moved pc and cleared st
   VANTOR_TAKE_WINDOW  // a bank switch, or the events, may have moved it
   VANTOR_DISPATCH
 }
@@ -307,6 +336,18 @@ full_look : {
 }
 
 #pragma GCC diagnostic pop
+
+}  // namespace
+
+int64_t run_stretch(Machine& m, ClockEvents& events, SampleTaker& samples, int64_t time) {
+  int64_t unused = 0;
+  return stretch<false>(m, events, samples, time, unused);
+}
+
+int64_t run_counted_stretch(Machine& m, ClockEvents& events, SampleTaker& samples, int64_t time,
+                            int64_t& instructions) {
+  return stretch<true>(m, events, samples, time, instructions);
+}
 
 #undef VANTOR_OPCODES
 #undef VANTOR_ROW

@@ -49,4 +49,9 @@ void run_clock_events(Machine& m, ClockEvents& events);
 // it; returns it as it stands at the end.
 int64_t run_stretch(Machine& m, ClockEvents& events, SampleTaker& samples, int64_t time);
 
+// The same, stopping also once `instructions` (at least 1) have run;
+// leaves in it how many of them were not.
+int64_t run_counted_stretch(Machine& m, ClockEvents& events, SampleTaker& samples, int64_t time,
+                            int64_t& instructions);
+
 }  // namespace vantor

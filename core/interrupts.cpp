@@ -38,7 +38,7 @@ bool check_interrupts(Machine& m) {
   // st, then the return address; while idling pc still points at the IDLE
   // opcode, which the return steps over.
   push_byte(cpu, static_cast<uint8_t>(cpu.st));
-  push_pc(cpu);
+  push_pc(cpu, cpu.pc);
   cpu.st = 0;
   cpu.pc = read_vector(m, vector);
   return true;

@@ -174,9 +174,20 @@ StepsRun run_steps_watched(Machine& m, int64_t instructions, int64_t cycles,
 
 }  // namespace
 
+// Unwatched, the steps run in the run loop's own stretch, which stops at
+// the instruction that reaches `cycles` as at a sample's due time.
 StepsRun run_steps(Machine& m, int64_t instructions, int64_t cycles, StepWatcher* watcher) {
   if (watcher != nullptr) return run_steps_watched<true>(m, instructions, cycles, watcher);
-  return run_steps_watched<false>(m, instructions, cycles, nullptr);
+  if (m.debugger != nullptr || instructions <= 0 || cycles <= 0) {
+    return run_steps_watched<false>(m, instructions, cycles, nullptr);
+  }
+  uint8_t unused = 0;
+  SampleTaker end{&unused, &unused + 1, cycles, 0};
+  Run run(m);
+  int64_t not_run = instructions;
+  const int64_t time = run_counted_stretch(m, run.events(), end, 0, not_run);
+  run.finish();
+  return StepsRun{instructions - not_run, time};
 }
 
 // One step on its own: every counter updated at once, the plain way the

@@ -1,6 +1,7 @@
 #include "host/headless/emulated_audio_device.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/speaker_state.h"
 
@@ -19,10 +20,13 @@ int64_t EmulatedAudioDevice::accepted(const AudioBufferHeader& header) {
   play_end_ = start + header.length;
   if (recording) recorded.insert(recorded.end(), header.data, header.data + header.length);
   samples_written += header.length;
-  return (play_end_ * SPEAKER_SAMPLE_RATE + sample_rate_ - 1) / sample_rate_;
+  const int64_t due = (play_end_ * SPEAKER_SAMPLE_RATE + sample_rate_ - 1) / sample_rate_;
+  next_due_ = std::min(next_due_, due);
+  return due;
 }
 
 int32_t EmulatedAudioDevice::reset() {
+  next_due_ = INT64_MAX;  // before: a buffer written again as one comes back counts
   AudioBufferQueue::reset();
   play_end_ = *now_ * sample_rate_ / SPEAKER_SAMPLE_RATE;
   return 0;
@@ -40,8 +44,10 @@ std::string EmulatedAudioDevice::error_text(int32_t code) {
 }
 
 void EmulatedAudioDevice::complete_due() {
+  if (*now_ < next_due_) return;
   int64_t due = 0;
   while (oldest_tag(due) && due <= *now_) hand_back_oldest();
+  next_due_ = oldest_tag(due) ? due : INT64_MAX;
 }
 
 }  // namespace vantor

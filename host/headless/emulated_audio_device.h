@@ -40,6 +40,9 @@ class EmulatedAudioDevice : public AudioBufferQueue {
   int32_t sample_rate_;
   const int64_t* now_;
   int64_t play_end_ = 0;  // in this device's samples
+  // At or before the oldest queued buffer's tag, so that nothing is due
+  // before it: complete_due looks at the queue only once it has come.
+  int64_t next_due_ = INT64_MAX;
 };
 
 }  // namespace vantor

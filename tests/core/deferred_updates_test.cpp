@@ -235,5 +235,30 @@ TEST(SpeakerSamples, EveryPortWriteFormIsHeardWhenAnUpdateAfterEveryInstructionH
   EXPECT_LT(high, static_cast<int32_t>(samples_a.size()));
 }
 
+// run_steps stopped by a count of instructions rather than by cycles:
+// each run of k runs exactly k, and leaves the machine where k steps the
+// plain way leave it, timer 1 interrupting meanwhile.
+TEST(Steps, ARunOfSomeInstructionsEndsWhereAsManyPlainStepsEnd) {
+  TestHost host_a, host_b;
+  auto a = timer_machine(host_a);
+  auto b = timer_machine(host_b);
+  for (int32_t round = 0; round < 30; ++round) {
+    for (int64_t count : {1, 2, 3, 7, 50, 333}) {
+      const StepsRun run = run_steps(*a, count, INT64_MAX);
+      int64_t cycles = 0;
+      for (int64_t i = 0; i < count; ++i) cycles += run_one_instruction(*b);
+      ASSERT_EQ(run.instructions, count);
+      ASSERT_EQ(run.cycles, cycles);
+      ASSERT_EQ(a->cpu.pc, b->cpu.pc);
+      ASSERT_EQ(a->cpu.st, b->cpu.st);
+      ASSERT_EQ(0, std::memcmp(a->cpu.registers, b->cpu.registers, sizeof a->cpu.registers));
+      ASSERT_EQ(a->clock.timer_count, b->clock.timer_count);
+      ASSERT_EQ(a->clock.scanline_cycles, b->clock.scanline_cycles);
+      ASSERT_EQ(a->peripheral.ports[IOCNT0], b->peripheral.ports[IOCNT0]);
+    }
+  }
+  EXPECT_GT(a->cpu.registers[30], 0);  // INT2 was taken
+}
+
 }  // namespace
 }  // namespace vantor

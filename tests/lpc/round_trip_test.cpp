@@ -61,6 +61,14 @@ TEST(RoundTrip, CodesOfSteadyFramesComeBackWithinOneStep) {
     // chirp at another moment than the recording did, may rate codes two
     // steps off as closer.
     settings.coder.recording_weight = 0.0;
+    // And each step away from the analysed k costs a little, so that where
+    // the envelope cannot tell k1's fine steps near -1 apart the analysis
+    // wins.
+    settings.coder.anchor = 0.1;
+    // One sweep among neighbours: further ones serve the search of the
+    // fine spectrum from the neighbours' k, and without it only let the
+    // level of a noise frame wander with the noise.
+    settings.coder.context_sweeps = 1;
     const Encoding e = encode(source, source, settings);
     ASSERT_GT(e.codes.size(), static_cast<size_t>(LAST_STEADY));
 

@@ -45,7 +45,14 @@ void transform(std::vector<std::complex<double>>& x) {
   }
 }
 
-double hann(int i) { return 0.5 - 0.5 * std::cos(2.0 * PI * (i + 0.5) / WINDOW); }
+double hann(int i) {
+  static const std::vector<double> table = [] {
+    std::vector<double> t(WINDOW);
+    for (int n = 0; n < WINDOW; ++n) t[n] = 0.5 - 0.5 * std::cos(2.0 * PI * (n + 0.5) / WINDOW);
+    return t;
+  }();
+  return table[i];
+}
 
 // The frame's windowed samples.
 std::vector<double> windowed(const std::vector<float>& signal, long centre) {
@@ -107,13 +114,17 @@ std::vector<double> cepstral_envelope(const std::vector<float>& signal, long cen
   return smoothed_log_spectrum(windowed(signal, centre));
 }
 
+double cepstral_envelope_distance(const std::vector<double>& a, const std::vector<double>& b) {
+  return rms_difference(a, b);
+}
+
 double cepstral_frame_power(const std::vector<float>& signal, long centre) { return power(windowed(signal, centre)); }
 
 double counted_power(double loudest) { return loudest * std::pow(10.0, -COUNTED_RANGE_DB / 10.0); }
 
 double cepstral_frame_distance(const std::vector<float>& signal, long centre, const std::vector<float>& other,
                                long other_centre) {
-  return rms_difference(cepstral_envelope(signal, centre), cepstral_envelope(other, other_centre));
+  return cepstral_envelope_distance(cepstral_envelope(signal, centre), cepstral_envelope(other, other_centre));
 }
 
 void CepstralDistance::add(long f, double db) {

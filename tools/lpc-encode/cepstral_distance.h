@@ -23,6 +23,9 @@ constexpr int CEPSTRAL_COEFFICIENTS = 24;
 // from 0 to 4 kHz.
 std::vector<double> cepstral_envelope(const std::vector<float>& signal, long centre);
 
+// The distance (dB) of two such smoothed spectra.
+double cepstral_envelope_distance(const std::vector<double>& a, const std::vector<double>& b);
+
 // The power of the frame under the window, and the least power of a frame
 // that counts when the loudest frame has `loudest`.
 double cepstral_frame_power(const std::vector<float>& signal, long centre);

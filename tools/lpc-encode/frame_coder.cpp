@@ -1,5 +1,6 @@
 #include "tools/lpc-encode/frame_coder.h"
 
+#include "tools/lpc-encode/cepstral_distance.h"
 #include "tools/lpc-encode/refinement.h"
 #include "tools/lpc-encode/spectral_distance.h"
 #include "tools/lpc-encode/synth_model.h"
@@ -25,7 +26,8 @@ FrameCodes quantize(const FrameAnalysis& frame, int speech_volume) {
 // sent them, with the same voicing: an unvoiced frame clears k5-k10) serve
 // nearly as well as the frame's own.
 void choose_repeats(const std::vector<std::vector<double>>& targets, std::vector<FrameCodes>& codes,
-                    const CoderSettings& settings, const std::vector<float>* recording) {
+                    const CoderSettings& settings, const std::vector<std::vector<double>>* fine_targets) {
+  const bool weighted = fine_targets != nullptr;
   int sent = -1;  // the frame whose k the decoder holds
   for (int f = 0; f < static_cast<int>(codes.size()); ++f) {
     FrameCodes& own = codes[f];
@@ -35,25 +37,30 @@ void choose_repeats(const std::vector<std::vector<double>>& targets, std::vector
     }
     if (sent >= 0 && (codes[sent].pitch == 0) == (own.pitch == 0)) {
       auto in_context = [&](const FrameCodes& c) {
-        return context_distance(targets, codes, f, c, settings.speech_volume, recording,
+        return context_distance(targets, codes, f, c, settings.speech_volume, fine_targets,
                                 settings.recording_weight);
       };
       FrameCodes repeat = own;
       repeat.repeat = 1;
       for (int i = 0; i < LPC_ORDER; ++i) repeat.k[i] = codes[sent].k[i];
-      // Only the energy may still move: the k are the decoder's.
-      double best = in_context(repeat);
+      // Only the energy may still move: the k are the decoder's.  As in the
+      // refinement, the envelopes alone judge the level when the
+      // recording's level-free distance is counted.
+      auto level = [&](const FrameCodes& c) {
+        return weighted ? context_distance(targets, codes, f, c, settings.speech_volume) : in_context(c);
+      };
+      double level_best = level(repeat);
       for (int step : {-1, 1}) {
         FrameCodes louder = repeat;
         louder.energy += step;
         if (louder.energy < 1 || louder.energy >= ENERGY_STOP) continue;
-        const double d = in_context(louder);
-        if (d < best) {
-          best = d;
+        const double d = level(louder);
+        if (d < level_best) {
+          level_best = d;
           repeat = louder;
         }
       }
-      if (best <= in_context(own) + settings.repeat_tolerance) {
+      if (in_context(repeat) <= in_context(own) + settings.repeat_tolerance) {
         own = repeat;
         continue;
       }
@@ -74,6 +81,17 @@ std::vector<FrameCodes> code_frames(const std::vector<float>& source,
     codes[f] = quantize(frames[f], settings.speech_volume);
     targets[f] = frame_envelope(source, f * FRAME_SAMPLES);
   }
+  // The recording's fine spectrum, when it counts, and the wider search it
+  // serves.
+  const bool weighted = recording != nullptr && settings.recording_weight > 0.0;
+  // Only the windows around sounding frames are ever judged.
+  std::vector<std::vector<double>> fine(weighted ? count : 0);
+  for (int f = 0; f < static_cast<int>(fine.size()); ++f) {
+    const bool judged = (f > 0 && !frames[f - 1].silent) || !frames[f].silent || (f + 1 < count && !frames[f + 1].silent);
+    if (judged) fine[f] = cepstral_envelope(*recording, static_cast<long>(f) * FRAME_SAMPLES);
+  }
+  const std::vector<std::vector<double>>* fine_targets = weighted ? &fine : nullptr;
+  const int span = weighted ? settings.search_span : 0;
   const std::vector<FrameCodes> anchors = codes;
   // Leaving the analysed k costs a little per step, so that where the
   // rendering hardly tells candidates apart the analysis wins.
@@ -98,17 +116,30 @@ std::vector<FrameCodes> code_frames(const std::vector<float>& source,
       const Objective level = [&](const FrameCodes& c) {
         return context_distance(targets, codes, f, c, settings.speech_volume) + CONTEXT_WINDOWS * penalty(f, c);
       };
-      refine_codes(
-          codes[f],
-          [&](const FrameCodes& c) {
-            return context_distance(targets, codes, f, c, settings.speech_volume, recording,
-                                    settings.recording_weight) +
-                   CONTEXT_WINDOWS * penalty(f, c);
-          },
-          settings.refine_rounds, recording != nullptr && settings.recording_weight > 0.0 ? &level : nullptr);
+      const Objective objective = [&](const FrameCodes& c) {
+        return context_distance(targets, codes, f, c, settings.speech_volume, fine_targets,
+                                settings.recording_weight) +
+               CONTEXT_WINDOWS * penalty(f, c);
+      };
+      double best = refine_codes(codes[f], objective, settings.refine_rounds, weighted ? &level : nullptr, span);
+      if (!weighted) continue;
+      // The fine spectrum has many local minima; a neighbour's k, where the
+      // voicing is the same, is another place to start from.
+      for (int g : {f - 1, f + 1}) {
+        if (g < 0 || g >= count || codes[g].energy == ENERGY_SILENT || (codes[g].pitch == 0) != (codes[f].pitch == 0)) {
+          continue;
+        }
+        FrameCodes start = codes[f];
+        for (int i = 0; i < LPC_ORDER; ++i) start.k[i] = codes[g].k[i];
+        const double reached = refine_codes(start, objective, settings.refine_rounds, &level, span);
+        if (reached < best) {
+          best = reached;
+          codes[f] = start;
+        }
+      }
     }
   }
-  if (settings.repeat_tolerance >= 0.0) choose_repeats(targets, codes, settings, recording);
+  if (settings.repeat_tolerance >= 0.0) choose_repeats(targets, codes, settings, fine_targets);
   return codes;
 }
 

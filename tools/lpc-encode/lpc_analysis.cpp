@@ -34,7 +34,16 @@ constexpr double NOISE_FLOOR = 0.01;
 // count, and digital silence compares with quiet sounds at a bounded distance.
 constexpr double ENVELOPE_FLOOR_DB = -60.0;
 
-double hamming(int i, int n) { return 0.54 - 0.46 * std::cos(2.0 * PI * i / (n - 1)); }
+double hamming(int i, int n) {
+  // The frames' own window length comes from a table: the encoder's search
+  // takes this window thousands of times a frame.
+  static const std::vector<double> table = [] {
+    std::vector<double> t(WINDOW_SAMPLES);
+    for (int m = 0; m < WINDOW_SAMPLES; ++m) t[m] = 0.54 - 0.46 * std::cos(2.0 * PI * m / (WINDOW_SAMPLES - 1));
+    return t;
+  }();
+  return n == WINDOW_SAMPLES ? table[i] : 0.54 - 0.46 * std::cos(2.0 * PI * i / (n - 1));
+}
 
 double window_power(int n) {
   double sum = 0.0;
@@ -148,11 +157,23 @@ std::vector<double> envelope_db(const std::vector<double>& windowed, int points)
   double k[order], a[order + 1];
   const double ratio = levinson(r, order, k, a);
   const double gain = r[0] * ratio / windowed.size() + 1e-12;
+  // e^(-jwj) at each point w: from a table for the distance's own 64
+  // points, which the encoder's search asks for thousands of times a frame.
+  constexpr int TABLED_POINTS = 64;
+  auto turn = [](int p, int j, int count) { return std::polar(1.0, -(PI * (p + 0.5) / count) * j); };
+  static const std::vector<std::complex<double>> turns = [&] {
+    std::vector<std::complex<double>> t(TABLED_POINTS * (order + 1));
+    for (int p = 0; p < TABLED_POINTS; ++p) {
+      for (int j = 0; j <= order; ++j) t[p * (order + 1) + j] = turn(p, j, TABLED_POINTS);
+    }
+    return t;
+  }();
   std::vector<double> db(points);
   for (int p = 0; p < points; ++p) {
-    const double w = PI * (p + 0.5) / points;
     std::complex<double> sum = 1.0;
-    for (int j = 1; j <= order; ++j) sum += a[j] * std::polar(1.0, -w * j);
+    for (int j = 1; j <= order; ++j) {
+      sum += a[j] * (points == TABLED_POINTS ? turns[p * (order + 1) + j] : turn(p, j, points));
+    }
     db[p] = std::max(ENVELOPE_FLOOR_DB, 10.0 * std::log10(gain / std::norm(sum)));
   }
   return db;

@@ -129,6 +129,11 @@ int main(int argc, char** argv) {
                  "among their neighbours (0: none)")
       ->capture_default_str()
       ->check(vantor::real_number_in(0.0, 100.0));
+  app.add_option("--search-span", settings.coder.search_span,
+                 "code steps each k tries each way when frames are refined among their neighbours "
+                 "(0: one step at a time while it helps)")
+      ->capture_default_str()
+      ->check(vantor::whole_number_in(0, 31));
   app.add_flag("--no-hiss-fold", keep_band,
                "take the source's 8 kHz band as it is, without raising it to the loudness of the "
                "hiss above 4 kHz");

@@ -20,6 +20,9 @@ constexpr int STEADY_FRAMES = 4;
 // A frame's buffers reach back to the window of the frame before it; the
 // lattice settles for two buffers before that.
 constexpr int SETTLING_FRAMES = 2;
+// The pitch codes, and how far a wider search moves the pitch each way.
+constexpr int PITCH_CODES = 64;
+constexpr int PITCH_SPAN = 1;
 
 // The machine's rendering of the frames, with the synthesizer fresh.
 // Repeat frames are sent in full, which the decoder turns into the same
@@ -53,15 +56,42 @@ bool walk(FrameCodes& codes, int& code, int lowest, int highest, const Objective
   return moved;
 }
 
+// Tries every value of `code` within `span` of it and in [lowest, highest],
+// keeping the one that lowers `judge` most.  True when the code moved.
+bool scan(FrameCodes& codes, int& code, int lowest, int highest, int span, const Objective& judge,
+          double& best) {
+  const int own = code;
+  int chosen = own;
+  for (int value = std::max(lowest, own - span); value <= std::min(highest, own + span); ++value) {
+    if (value == own) continue;
+    code = value;
+    const double distance = judge(codes);
+    if (distance + 1e-9 < best) {
+      best = distance;
+      chosen = value;
+    }
+  }
+  code = chosen;
+  return chosen != own;
+}
+
 }  // namespace
 
-double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, const Objective* level_objective) {
+double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, const Objective* level_objective,
+                    int span) {
   double best = objective(codes);
   const int coded = codes.pitch == 0 ? 4 : LPC_ORDER;
   for (int round = 0; round < rounds; ++round) {
     bool improved = false;
-    // Parameter -1 is the energy, 0.. the k.
-    for (int parameter = -1; parameter < coded; ++parameter) {
+    // The pitch sets where the harmonics fall under the formants: a code
+    // either way may fit the fine spectrum better than the nearest one.
+    if (span > 0 && codes.pitch != 0 && scan(codes, codes.pitch, 1, PITCH_CODES - 1, PITCH_SPAN, objective, best)) {
+      improved = true;
+    }
+    // Parameters 0.. are the k, the last one the energy: walked after the
+    // k, it puts right the level their moves changed.
+    for (int parameter = 0; parameter <= coded; ++parameter) {
+      if (parameter == coded) parameter = -1;
       int& code = parameter < 0 ? codes.energy : codes.k[parameter];
       const int lowest = parameter < 0 ? 1 : 0;
       const int highest = parameter < 0 ? ENERGY_STOP - 1 : (1 << k_code_bits[parameter]) - 1;
@@ -71,9 +101,11 @@ double refine_codes(FrameCodes& codes, const Objective& objective, int rounds, c
           best = objective(codes);
           improved = true;
         }
-      } else if (walk(codes, code, lowest, highest, objective, best)) {
+      } else if (parameter >= 0 && span > 0 ? scan(codes, code, lowest, highest, span, objective, best)
+                                             : walk(codes, code, lowest, highest, objective, best)) {
         improved = true;
       }
+      if (parameter < 0) break;
     }
     if (!improved) break;
   }
@@ -88,7 +120,8 @@ double steady_distance(const std::vector<double>& target, const FrameCodes& code
 
 double context_distance(const std::vector<std::vector<double>>& targets,
                         const std::vector<FrameCodes>& frames, int frame, const FrameCodes& candidate,
-                        int speech_volume, const std::vector<float>* recording, double recording_weight) {
+                        int speech_volume, const std::vector<std::vector<double>>* fine_targets,
+                        double recording_weight) {
   const int count = static_cast<int>(frames.size());
   const int first = std::max(0, frame - 1 - SETTLING_FRAMES);
   // Two frames past this one, so that the buffer after it glides toward
@@ -100,10 +133,10 @@ double context_distance(const std::vector<std::vector<double>>& targets,
   double sum = 0.0;
   for (int f = std::max(0, frame - 1); f <= std::min(count - 1, frame + 1); ++f) {
     sum += envelope_distance(targets[f], frame_envelope(samples, (f - first) * FRAME_SAMPLES));
-    if (recording != nullptr) {
+    if (fine_targets != nullptr) {
       sum += recording_weight *
-             cepstral_frame_distance(*recording, static_cast<long>(f) * FRAME_SAMPLES, samples,
-                                     static_cast<long>(f - first) * FRAME_SAMPLES);
+             cepstral_envelope_distance((*fine_targets)[f],
+                                        cepstral_envelope(samples, static_cast<long>(f - first) * FRAME_SAMPLES));
     }
   }
   return sum;

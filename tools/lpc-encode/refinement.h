@@ -23,9 +23,13 @@ using Objective = std::function<double(const FrameCodes&)>;
 // lower the objective, until no step helps or `rounds` passes are done.
 // Returns the objective reached.  With a `level_objective`, the energy's
 // steps are judged by it instead: a measure that leaves level aside
-// cannot tell one energy from the next.
+// cannot tell one energy from the next.  With a `span`, each k instead
+// tries every code within `span` steps of its own and keeps the best: the
+// fine spectrum rises and falls as formants pass the voice's harmonics, so
+// a step that does not help may still lead to one two steps on that does;
+// the pitch of a voiced frame then also tries the code on either side.
 double refine_codes(FrameCodes& codes, const Objective& objective, int rounds,
-                    const Objective* level_objective = nullptr);
+                    const Objective* level_objective = nullptr, int span = 0);
 
 // The envelope distance from `target` of `codes` held steady for a few
 // buffers.
@@ -36,12 +40,13 @@ double steady_distance(const std::vector<double>& target, const FrameCodes& code
 // `frames`: each window of the source against the same window of the
 // rendering, targets[f] being the source envelope of frame f.  Silent
 // frames count too, so that energy gliding into them is paid for.
-// With a `recording` (the unmodified signal the source came from, sample
-// for sample), each window also adds `recording_weight` times its fine
-// cepstral distance from the recording's same window.
+// With `fine_targets` (fine_targets[f] the smoothed log spectrum, as
+// cepstral_envelope gives it, of frame f of the unmodified recording the
+// source came from), each window also adds `recording_weight` times its
+// fine distance from the recording's same window.
 double context_distance(const std::vector<std::vector<double>>& targets,
                         const std::vector<FrameCodes>& frames, int frame, const FrameCodes& candidate,
-                        int speech_volume, const std::vector<float>* recording = nullptr,
+                        int speech_volume, const std::vector<std::vector<double>>* fine_targets = nullptr,
                         double recording_weight = 0.0);
 
 }  // namespace vantor::lpc
