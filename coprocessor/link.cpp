@@ -1,7 +1,7 @@
 // The serial link between the CPU and the co-processor, one byte a tick.
 #include "coprocessor/coprocessor.h"
-#include "speech/speech.h"
 #include "machine/ports.h"
+#include "speech/speech.h"
 
 namespace vantor {
 
@@ -9,9 +9,6 @@ namespace {
 
 constexpr int32_t R2_ACTIVE = 0x40;
 
-constexpr int32_t LINK_IDLE = 0;
-constexpr int32_t LINK_WAIT_ACK = 1;
-constexpr int32_t LINK_WAIT_STROBE_DROP = 2;
 
 uint8_t& port(Machine& m, int32_t n) { return m.peripheral.ports[n]; }
 
@@ -62,6 +59,10 @@ void coprocessor_reset(Machine& m) {
   c.idle_countdown = IDLE_COUNTDOWN_RELOAD;
   c.message_shown = 0;
   clear_answer(m);
+}
+
+void coprocessor_quiet_ticks(Machine& m, int32_t count) {
+  for (int32_t i = 0; i < count; ++i) run_idle_countdown(m);
 }
 
 void coprocessor_tick(Machine& m) {

@@ -47,8 +47,8 @@ struct CpuState {
   bool peripheral_access = false;
 };
 
-// The run loop's cycle accumulators and timer 1.  All nine fields are stored
-// in a snapshot in this order.
+// The run loop's cycle accumulators and timer 1.  The first nine fields are
+// stored in a snapshot in this order.
 struct MachineClock {
   int32_t timer_running = 0;
   int32_t timer_count = 0;      // falls by 2 per CPU cycle
@@ -59,6 +59,9 @@ struct MachineClock {
   int32_t coprocessor_cycles = 0;
   int32_t scanline_cycles = 0;
   int32_t scanline = 0;
+  // Changed by a device when the clock events must be scheduled again
+  // before the next instruction (reschedule_clock_events).  Not stored.
+  uint32_t schedule = 0;
 };
 
 }  // namespace vantor

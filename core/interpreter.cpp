@@ -124,18 +124,16 @@ template <bool counted>
 #undef VANTOR_LABEL_ADDRESS
 
   CpuState& cpu = m.cpu;
-  const int32_t& status = m.video.video_registers[STATUS];
+  const uint32_t& schedule = m.clock.schedule;
   // The speaker samples.  Only an instruction that writes the peripheral
-  // file can change P6, and each such is followed by the full look, so a
-  // sample that falls due after any other instruction reads what P6 has
-  // read since the last full look.  Such samples are taken late, all
-  // together: before the next instruction that may write the ports, or at
-  // the next full look.
+  // file can change P6, so a sample reads what P6 has read since the last
+  // such instruction.  Samples are taken late, all together: before the
+  // next instruction that may write the ports, or when the last is due.
   const int64_t last_sample_due =
       samples.due + (samples.end - samples.next - 1) * int64_t{samples.cycles_per_sample};
   // The clock events' counters stand as of events_time, plus the cycles
   // they are owed from before the stretch.
-  int32_t line_phase = events.line_phase;
+  uint32_t events_schedule = events.schedule;
   int64_t events_time = time;
   int64_t event_due = time + events.room - events.deferred;
   // Where an instruction that keeps to the registers must take the full
@@ -249,11 +247,12 @@ template <bool counted>
   }
 
 // After a port form: the full look if it raised or enabled an interrupt,
-// reset the video processor or changed when timer 1 underflows; else the
+// asked for the clock events to be scheduled again or changed when timer 1
+// underflows; else the
 // window taken again, in case it switched banks, and the quick look.
 #define VANTOR_PORT_LOOK(before)                                                        \
   {                                                                                     \
-    if (interrupt_pending(m, c.st) || (status & LINE_PHASE_BIT) != line_phase ||        \
+    if (interrupt_pending(m, c.st) || schedule != events_schedule ||                    \
         !(timer_watch(m.clock) == before)) {                                            \
       goto full_look;                                                                   \
     }                                                                                   \
@@ -296,19 +295,27 @@ full_look : {
   if (interrupt_pending(m) && check_interrupts(m)) cycles += INTERRUPT_CYCLES;
   VANTOR_TIMER_CATCH_UP  // up to this instruction, whose step comes below
   time = limit - left + cycles;
-  if (time >= event_due || (status & LINE_PHASE_BIT) != line_phase) {
-    // A P39 read resets the video processor: the line-phase bit of STATUS
-    // is then set again by the events too.
+  if (time >= event_due || schedule != events_schedule) {
+    // A device may have asked for the events to be scheduled again.
     events.deferred += time - events_time;
     events_time = time;
-    run_clock_events(m, events);
+    run_clock_events(m, events, cycles);
     event_due = time + events.room;
-    line_phase = events.line_phase;
+    events_schedule = events.schedule;
   }
   timer_advance(m, cycles);
-  if (!take_samples(m, samples, time)) VANTOR_END_STRETCH
+  // The samples due by now wait for the next instruction that may write
+  // the ports, or for the end of the stretch: the speaker bit stays as it
+  // is until then.
+  if (time >= last_sample_due) {
+    take_samples(m, samples, time);
+    VANTOR_END_STRETCH
+  }
   if constexpr (counted) {
-    if (remaining == 0) VANTOR_END_STRETCH
+    if (remaining == 0) {
+      take_samples(m, samples, time);
+      VANTOR_END_STRETCH
+    }
   }
   timer_due = timer_underflow_time(m.clock, time);
   // An interrupt the co-processor or timer 1 has just raised is taken after

@@ -33,14 +33,15 @@ inline bool take_samples(const Machine& m, SampleTaker& samples, int64_t time) {
 // The clock events' bookkeeping (run_loop.cpp): their counters are given
 // the cycles of the instructions in one go when one of the events is due.
 struct ClockEvents {
-  int64_t deferred;     // cycles run but not yet given to the counters
-  int64_t room;         // cycles from the last update until an event is due
-  int32_t line_phase;   // STATUS bit 2 as the last update set it
+  int64_t deferred;   // cycles run but not yet given to the counters
+  int64_t room;       // cycles from the last update until an event is due
+  uint32_t schedule;  // MachineClock::schedule as the last update saw it
 };
 
 // Gives the counters the deferred cycles, with the events now due, and
-// works out room and line_phase again.
-void run_clock_events(Machine& m, ClockEvents& events);
+// works out room and schedule again.  The deferred cycles end with those
+// of the instruction just run, `last`.
+void run_clock_events(Machine& m, ClockEvents& events, int32_t last);
 
 // Runs instructions until the last of `samples` has been taken, each
 // followed by its interrupt check, the clock events it makes due, its

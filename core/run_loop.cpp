@@ -13,10 +13,39 @@
 #include "core/opcode_table.h"
 #include "core/timer1.h"
 #include "video/renderer.h"
+#include "video/video_processor.h"
 
 namespace vantor {
 
 namespace {
+
+// Whether the co-processor's counter is where one instruction at a time
+// keeps it, 0 to its period: then each tick falls 400 cycles after the one
+// before, and the ticks of any run of cycles follow from their sum.
+bool coprocessor_counter_regular(const MachineClock& clock) {
+  return clock.coprocessor_cycles >= 0 && clock.coprocessor_cycles <= COPROCESSOR_PERIOD;
+}
+
+// The co-processor's ticks over `cycles` run by instructions before the
+// last one, all of them ticks that only count down (the schedule saw to
+// that): as many as the counter passed its period, one instruction at a
+// time.
+void coprocessor_quiet_stretch(Machine& m, int64_t cycles) {
+  MachineClock& clock = m.clock;
+  if (cycles <= 0 || !coprocessor_counter_regular(clock)) {
+    clock.coprocessor_cycles = wrapping_add(clock.coprocessor_cycles, static_cast<int32_t>(cycles));
+    return;
+  }
+  const int64_t sum = clock.coprocessor_cycles + cycles;
+  if (sum <= COPROCESSOR_PERIOD) {  // no tick
+    clock.coprocessor_cycles = static_cast<int32_t>(sum);
+    return;
+  }
+  // A tick takes the counter from above the period back into 1..period.
+  const int64_t ticks = (sum - 1) / COPROCESSOR_PERIOD;
+  clock.coprocessor_cycles = static_cast<int32_t>(sum - ticks * COPROCESSOR_PERIOD);
+  coprocessor_quiet_ticks(m, static_cast<int32_t>(ticks));
+}
 
 // The events counted in cycles, for the cycles of one instruction, in their
 // fixed order: blink, co-processor tick, line phase and scanline, frame.
@@ -24,15 +53,21 @@ namespace {
 // fire at most once per instruction.  Blink and co-processor fire strictly
 // above their period; scanline, frame and line phase at or above.  Timer 1
 // comes after these, in timer_advance.
-void clock_events(Machine& m, int32_t cycles) {
+//
+// `earlier` are the cycles of instructions run before this one since the
+// last update: no event but the co-processor's quiet ticks can fall in
+// them, and those are counted off first.
+void clock_events(Machine& m, int64_t earlier, int32_t cycles) {
   MachineClock& clock = m.clock;
+  const int32_t all = static_cast<int32_t>(earlier + cycles);
 
-  clock.blink_cycles = wrapping_add(clock.blink_cycles, cycles);
+  clock.blink_cycles = wrapping_add(clock.blink_cycles, all);
   if (clock.blink_cycles > BLINK_PERIOD) {
     clock.blink_cycles -= BLINK_PERIOD;
     toggle_blink(m);
   }
 
+  coprocessor_quiet_stretch(m, earlier);
   clock.coprocessor_cycles = wrapping_add(clock.coprocessor_cycles, cycles);
   if (clock.coprocessor_cycles > COPROCESSOR_PERIOD) {
     clock.coprocessor_cycles -= COPROCESSOR_PERIOD;
@@ -40,7 +75,7 @@ void clock_events(Machine& m, int32_t cycles) {
     check_fetch_window(m);  // it reaches the host, which reaches anything
   }
 
-  clock.scanline_cycles = wrapping_add(clock.scanline_cycles, cycles);
+  clock.scanline_cycles = wrapping_add(clock.scanline_cycles, all);
   set_line_phase(m, clock.scanline_cycles >= LINE_PHASE_THRESHOLD);
   if (clock.scanline_cycles >= SCANLINE_PERIOD) {
     clock.scanline_cycles -= SCANLINE_PERIOD;
@@ -55,33 +90,47 @@ void clock_events(Machine& m, int32_t cycles) {
 }
 
 // How many more cycles can be added to the counters before one of
-// clock_events' tests would come out differently: until then, adding them
-// one instruction at a time or all at once gives the same counters, and
-// the line-phase bit keeps its value.  At least 1.
-int64_t cycles_before_next_event(const MachineClock& clock) {
+// clock_events' tests would come out differently, or anyone could tell
+// them from one update per instruction: until then, adding them one
+// instruction at a time or all at once gives the same machine.  At least 1.
+//
+// Two events need no update of their own while nothing can see them.  The
+// line-phase bit matters only to a read of STATUS through P37, so it is
+// scheduled only while the video processor's pointer reads STATUS (a write
+// that makes it so asks for a new schedule); otherwise it is set when the
+// counters next take their cycles.  A co-processor tick that would only
+// count down is left to that update too (coprocessor_quiet_ticks_ahead),
+// until a change of the link bits in P6 asks for a new schedule.
+//
+// `horizon`: the cycles the caller means to run at most.  A co-processor
+// tick beyond them is left scheduled as it stands, which is always right,
+// and saves looking at the co-processor for a short run.
+int64_t cycles_before_next_event(const Machine& m, int64_t horizon = INT64_MAX) {
+  const MachineClock& clock = m.clock;
   int64_t room = int64_t{BLINK_PERIOD} + 1 - clock.blink_cycles;
-  room = std::min(room, int64_t{COPROCESSOR_PERIOD} + 1 - clock.coprocessor_cycles);
+  int64_t coprocessor = int64_t{COPROCESSOR_PERIOD} + 1 - clock.coprocessor_cycles;
+  if (coprocessor < horizon && coprocessor_counter_regular(clock)) {
+    coprocessor += int64_t{COPROCESSOR_PERIOD} * coprocessor_quiet_ticks_ahead(m);
+  }
+  room = std::min(room, coprocessor);
   // The line-phase bit comes on 100 cycles into the line; the line ends at 420.
   const int64_t line_event =
-      clock.scanline_cycles < LINE_PHASE_THRESHOLD ? LINE_PHASE_THRESHOLD : SCANLINE_PERIOD;
+      clock.scanline_cycles < LINE_PHASE_THRESHOLD && status_readable(m.video)
+          ? LINE_PHASE_THRESHOLD
+          : SCANLINE_PERIOD;
   room = std::min(room, line_event - clock.scanline_cycles);
   // A scanline number still at the frame's end presents again right away.
   if (clock.scanline >= SCANLINES_PER_FRAME) room = 1;
   return std::max<int64_t>(room, 1);
 }
 
-// The line-phase bit clock_events sets for the counters as they stand.
-int32_t line_phase_bit(const MachineClock& clock) {
-  return clock.scanline_cycles >= LINE_PHASE_THRESHOLD ? LINE_PHASE_BIT : 0;
-}
-
 // The counters of clock_events are brought up to date only when one of its
 // events is due: the cycles of the instructions before it are added in one
-// go.  Nothing reads those counters while instructions run, and the one
-// thing that can change behind the loop's back, STATUS (a P39 read resets
-// the video processor), is checked after every instruction that reaches
-// the peripheral file, so the machine sees exactly what one update per
-// instruction would give.  Timer 1 is brought up to date in the same way
+// go.  Nothing reads those counters while instructions run, and a device
+// whose change makes an unscheduled event matter asks for a new schedule
+// (reschedule_clock_events), which is looked at after every instruction
+// that reaches the peripheral file, so the machine sees exactly what one
+// update per instruction would give.  Timer 1 is brought up to date in the same way
 // before any instruction that may read its ports P2 and P3 (interpreter.cpp).
 //
 // A Run holds this bookkeeping for one call from outside, while nothing
@@ -89,9 +138,10 @@ int32_t line_phase_bit(const MachineClock& clock) {
 // or a whole buffer of samples (run_samples).
 class Run {
  public:
-  explicit Run(Machine& m) : m_(m) {
+  // `horizon` as for cycles_before_next_event.
+  explicit Run(Machine& m, int64_t horizon = INT64_MAX) : m_(m) {
     check_fetch_window(m);  // the caller may have changed the memory map
-    events_ = ClockEvents{0, cycles_before_next_event(m.clock), line_phase_bit(m.clock)};
+    events_ = ClockEvents{0, cycles_before_next_event(m, horizon), m.clock.schedule};
   }
 
   // Instructions until the last of `samples` has been taken; returns the
@@ -102,14 +152,17 @@ class Run {
     return run_stretch(m_, events_, samples, 0);
   }
 
-  // No event is due: the counters only need the cycles added.
+  // No event is due: the counters only need the cycles added, the
+  // co-processor's quiet ticks counted off and the line-phase bit set, as
+  // the last instruction's update would have left them.
   void finish() {
     if (events_.deferred == 0) return;
     MachineClock& clock = m_.clock;
     const int32_t cycles = static_cast<int32_t>(events_.deferred);
     clock.blink_cycles = wrapping_add(clock.blink_cycles, cycles);
-    clock.coprocessor_cycles = wrapping_add(clock.coprocessor_cycles, cycles);
+    coprocessor_quiet_stretch(m_, events_.deferred);
     clock.scanline_cycles = wrapping_add(clock.scanline_cycles, cycles);
+    set_line_phase(m_, clock.scanline_cycles >= LINE_PHASE_THRESHOLD);
     events_.deferred = 0;
   }
 
@@ -122,11 +175,11 @@ class Run {
 
 }  // namespace
 
-void run_clock_events(Machine& m, ClockEvents& events) {
-  clock_events(m, static_cast<int32_t>(events.deferred));
+void run_clock_events(Machine& m, ClockEvents& events, int32_t last) {
+  clock_events(m, events.deferred - last, last);
   events.deferred = 0;
-  events.room = cycles_before_next_event(m.clock);
-  events.line_phase = line_phase_bit(m.clock);
+  events.room = cycles_before_next_event(m);
+  events.schedule = m.clock.schedule;
 }
 
 int32_t run_cycles(Machine& m, int32_t n) {
@@ -144,9 +197,9 @@ namespace {
 template <bool watched>
 StepsRun run_steps_watched(Machine& m, int64_t instructions, int64_t cycles,
                            StepWatcher* watcher) {
-  Run run(m);
+  Run run(m, cycles);
   ClockEvents& events = run.events();
-  const int32_t& status = m.video.video_registers[STATUS];
+  const uint32_t& schedule = m.clock.schedule;
   StepsRun done{0, 0};
   while (done.instructions < instructions && done.cycles < cycles) {
     if constexpr (watched) watcher->instruction_starts(m);
@@ -158,10 +211,11 @@ StepsRun run_steps_watched(Machine& m, int64_t instructions, int64_t cycles,
       if constexpr (watched) watcher->interrupt_taken(m);
     }
     // As after the run loop's instructions: the clock counters given the
-    // cycles when an event is due or STATUS was reset, timer 1 at once.
+    // cycles when an event is due or a device asked for a new schedule,
+    // timer 1 at once.
     events.deferred += c;
-    if (events.deferred >= events.room || (status & LINE_PHASE_BIT) != events.line_phase) {
-      run_clock_events(m, events);
+    if (events.deferred >= events.room || schedule != events.schedule) {
+      run_clock_events(m, events, c);
     }
     timer_advance(m, c);
     done.cycles += c;
@@ -183,7 +237,7 @@ StepsRun run_steps(Machine& m, int64_t instructions, int64_t cycles, StepWatcher
   }
   uint8_t unused = 0;
   SampleTaker end{&unused, &unused + 1, cycles, 0};
-  Run run(m);
+  Run run(m, cycles);
   int64_t not_run = instructions;
   const int64_t time = run_counted_stretch(m, run.events(), end, 0, not_run);
   run.finish();
@@ -201,7 +255,7 @@ int32_t run_one_instruction(Machine& m, StepWatcher* watcher) {
     cycles += INTERRUPT_CYCLES;
     if (watcher != nullptr) watcher->interrupt_taken(m);
   }
-  clock_events(m, cycles);
+  clock_events(m, 0, cycles);
   timer_advance(m, cycles);
   m.cpu.peripheral_access = false;
   return cycles;

@@ -24,6 +24,7 @@
 //                             instruction and after an interrupt taken.
 //   timer_*                   timer 1 ports P2 and P3.
 //   present_frame(m)          hands the finished frame to the host.
+//   reschedule_clock_events   a device's change that makes an event due.
 //
 // Every one of these leaves the machine settled when it returns: the clock
 // counters, STATUS, timer 1, st and pc are exactly what one update after
@@ -89,5 +90,11 @@ void timer_write_p3(Machine& m, uint8_t value);
 uint8_t timer_read_p3(Machine& m);
 
 void present_frame(Machine& m);
+
+// Asks the run loop to work out when its clock events fall due again
+// before the next instruction: for a device whose change makes an event
+// matter that was left unscheduled (the line-phase bit of a STATUS that
+// can now be read, a co-processor tick that may now act).
+inline void reschedule_clock_events(Machine& m) { m.clock.schedule += 1; }
 
 }  // namespace vantor

@@ -19,6 +19,10 @@ void port_b_write(Machine& m, uint8_t value) {
   const bool now_high = (value & PORT_B_POINTER_STROBE) != 0;
   if (!was_high && now_high) pointer_strobe_rise(m);
   if (was_high && !now_high) pointer_strobe_fall(m);
+  // The co-processor's next tick may act on a changed strobe or acknowledge.
+  if ((m.peripheral.ports[PORT_B] ^ value) & (PORT_B_STROBE | PORT_B_ACK)) {
+    reschedule_clock_events(m);
+  }
   m.peripheral.ports[PORT_B] = value;
   recompute_page(m);
 }

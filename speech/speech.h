@@ -12,6 +12,7 @@
 // and speech_status, changed under speech_lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/machine.h"
@@ -21,6 +22,14 @@ namespace vantor {
 void speech_write_byte(Machine& m, uint8_t byte);
 void speech_reset(Machine& m);
 void speech_poll(Machine& m);
+
+// Whether speech_poll would do nothing now: no synthesis waiting for a
+// buffer, no status to report.  A status the device's thread sets later is
+// seen by a later poll, as it is when set just after one.
+inline bool speech_idle(const Machine& m) {
+  return !m.speech.waiting_for_buffer &&
+         m.speech_stream.speech_status.load() == 0;
+}
 void open_speech_stream(Machine& m);
 
 // Synthesizes the buffer at next_buffer_index and queues it on the device.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "core/run_loop.h"
 #include "core/wrapping.h"
 #include "video/scanline_memo.h"
 #include "video/vram.h"
@@ -70,6 +71,9 @@ void video_register_write(Machine& m, uint8_t value) {
   switch (address) {
     case POINTER:
       r[POINTER] = value;
+      // STATUS's line-phase bit is kept up to date only while a read can
+      // see it.
+      if (status_readable(v)) reschedule_clock_events(m);
       return;
     case address_low:
     case address_high:
@@ -103,6 +107,7 @@ void video_register_write(Machine& m, uint8_t value) {
   if (return_address(r[POINTER]) == 0) {
     r[POINTER] = 0;
   }
+  if (status_readable(v)) reschedule_clock_events(m);
 }
 
 uint8_t video_register_read(Machine& m) {
@@ -143,6 +148,8 @@ void video_reset(Machine& m) {
   // Video memory was cleared past the data port: the renderer's memo
   // starts empty.
   invalidate_scanline_memo(m);
+  // STATUS lost its line-phase bit, which the clock events set again.
+  reschedule_clock_events(m);
 }
 
 void set_lookahead(Machine& m) { m.video.lookahead = 1; }

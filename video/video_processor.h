@@ -31,4 +31,12 @@ void set_lookahead(Machine& m);
 // address_high x 256 + address_low.
 int32_t access_address(const VideoProcessor& v);
 
+// Whether a P37 read would return STATUS: the register address of POINTER
+// (its low nibble) is 3, or it is 0 and the return address is 3.
+inline bool status_readable(const VideoProcessor& v) {
+  const int32_t pointer = v.video_registers[POINTER];
+  const int32_t register_address = pointer & 0xF;
+  return (register_address != 0 ? register_address : (pointer >> 4) & 0xF) == STATUS;
+}
+
 }  // namespace vantor

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "coprocessor/coprocessor.h"
 #include "core/cpu.h"
 #include "core/opcode_table.h"
 #include "core/run_loop.h"
@@ -75,11 +76,18 @@ struct Lockstep {
   }
 };
 
-void polling_status_sees_plain_updates(bool by_steps) {
+// Two machines made alike, a and b, and the Lockstep that runs them.
+struct Twins {
   TestHost host_a, host_b;
-  auto a = polling_machine(host_a);
-  auto b = polling_machine(host_b);
-  Lockstep runs{*a, *b, by_steps};
+  std::unique_ptr<Machine> a, b;
+  Lockstep runs;
+  Twins(std::unique_ptr<Machine> (*make)(TestHost&), bool by_steps)
+      : a(make(host_a)), b(make(host_b)), runs{*a, *b, by_steps} {}
+};
+
+void polling_status_sees_plain_updates(bool by_steps) {
+  Twins twins(polling_machine, by_steps);
+  auto& [host_a, host_b, a, b, runs] = twins;
   int32_t with_bit = 0, without_bit = 0;
   // Runs of many lengths, so that they end before, at and after the bit
   // comes on (100 cycles into a line) and the line ends (420).
@@ -143,10 +151,8 @@ std::unique_ptr<Machine> timer_machine(TestHost& host) {
 }
 
 void timer_program_sees_plain_updates(bool by_steps) {
-  TestHost host_a, host_b;
-  auto a = timer_machine(host_a);
-  auto b = timer_machine(host_b);
-  Lockstep runs{*a, *b, by_steps};
+  Twins twins(timer_machine, by_steps);
+  auto& [host_a, host_b, a, b, runs] = twins;
   for (int32_t round = 0; round < 40; ++round) {
     for (const int32_t cycles : {1, 7, 33, 64, 65, 300, 2000}) {
       const int64_t run_a = runs.run(cycles);
@@ -169,6 +175,76 @@ TEST(TimerPorts, ProgramSettingTimer1GoingSeesWhatAnUpdateAfterEveryInstructionG
 
 TEST(TimerPorts, ProgramSettingTimer1GoingStepByStepSeesWhatAnUpdateAfterEveryInstructionGives) {
   timer_program_sees_plain_updates(true);
+}
+
+// In main RAM at 0x0200: the co-processor link driven through P6 with
+// delays that grow by one each time round: command 4 put in P48, the
+// strobe (bit 0) and the acknowledge (bit 1) turned over in turn, and
+// after each delay the answer line in P4 and the byte in P48 logged at
+// 0x3000 + B and 0x3100 + B.  The co-processor answers, queues a reply to
+// every command taken, hands entries over, and between these has long
+// runs of ticks that only count down.
+std::unique_ptr<Machine> link_machine(TestHost& host) {
+  const uint8_t code[] = {
+      0x52, 0x00,        // 0200 MOV %>00,B
+      0xA2, 0x04, 0x30,  // 0202 loop: MOVP %>04,P48   command 4
+      0xA5, 0x01, 0x06,  // 0205 XORP %>01,P6     the strobe
+      0x42, 0x0B, 0x0A,  // 0208 MOV R11,R10
+      0xDA, 0x0A, 0xFD,  // 020B wait: DJNZ R10,wait
+      0x80, 0x04,        // 020E MOVP P4,A        the answer line
+      0xAB, 0x30, 0x00,  // 0210 STA @>3000(B)
+      0x80, 0x30,        // 0213 MOVP P48,A
+      0xAB, 0x31, 0x00,  // 0215 STA @>3100(B)
+      0xC3,              // 0218 INC B
+      0xA5, 0x02, 0x06,  // 0219 XORP %>02,P6     the acknowledge
+      0x42, 0x0B, 0x0A,  // 021C MOV R11,R10
+      0xDA, 0x0A, 0xFD,  // 021F wait2: DJNZ R10,wait2
+      0xD3, 0x0B,        // 0222 INC R11
+      0xE0, 0xDC,        // 0224 JMP loop
+  };
+  auto m = running_from_ram(host, code);
+  m->cpu.registers[11] = 1;
+  // Entries waiting, and the idle message due within the run.
+  for (const int32_t entry : {KEY_FOLLOWS, 0x41, KEY_FOLLOWS, 0x42}) key_queue_push(*m, entry);
+  m->coprocessor.idle_countdown = 300;
+  return m;
+}
+
+void link_program_sees_plain_updates(bool by_steps) {
+  Twins twins(link_machine, by_steps);
+  auto& [host_a, host_b, a, b, runs] = twins;
+  int32_t answered = 0;
+  for (int32_t round = 0; round < 60; ++round) {
+    for (const int32_t cycles : {1, 9, 399, 400, 401, 1000, 3000}) {
+      const int64_t run_a = runs.run(cycles);
+      const Coprocessor& ca = a->coprocessor;
+      const Coprocessor& cb = b->coprocessor;
+      ASSERT_EQ(a->cpu.pc, b->cpu.pc) << run_a;
+      ASSERT_EQ(0, std::memcmp(a->cpu.registers, b->cpu.registers, sizeof a->cpu.registers))
+          << run_a;
+      ASSERT_EQ(0, std::memcmp(a->peripheral.ports, b->peripheral.ports, 256)) << run_a;
+      ASSERT_EQ(a->clock.coprocessor_cycles, b->clock.coprocessor_cycles) << run_a;
+      ASSERT_EQ(ca.link_state, cb.link_state) << run_a;
+      ASSERT_EQ(ca.idle_countdown, cb.idle_countdown) << run_a;
+      ASSERT_EQ(ca.key_queue_length, cb.key_queue_length) << run_a;
+      ASSERT_EQ(0, std::memcmp(ca.key_queue_entries, cb.key_queue_entries,
+                               sizeof ca.key_queue_entries))
+          << run_a;
+      ASSERT_EQ(0, std::memcmp(a->memory.ram_bank1 + 0x3000, b->memory.ram_bank1 + 0x3000, 512))
+          << run_a;
+    }
+  }
+  for (int32_t i = 0; i < 256; ++i) answered += a->memory.ram_bank1[0x3000 + i] & PORT_A_ANSWER;
+  EXPECT_GT(answered, 0);
+  EXPECT_LT(a->coprocessor.idle_countdown, 0);  // the idle message went out
+}
+
+TEST(CoprocessorLink, ProgramDrivingTheLinkSeesWhatAnUpdateAfterEveryInstructionGives) {
+  link_program_sees_plain_updates(false);
+}
+
+TEST(CoprocessorLink, ProgramDrivingTheLinkStepByStepSeesWhatAnUpdateAfterEveryInstructionGives) {
+  link_program_sees_plain_updates(true);
 }
 
 // In main RAM at 0x0200: the speaker bit in P6 turned over by every

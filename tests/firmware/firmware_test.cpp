@@ -296,7 +296,7 @@ TEST_F(FirmwareTest, AStrokeIsAJoinedLine) {
 // after each line.  Returns the frame after the last.
 int type_lines(std::string& script, int frame, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    for (const std::string key : [&] {
+    for (const std::string& key : [&] {
            std::vector<std::string> keys;
            for (char c : line) keys.emplace_back(1, c);
            keys.push_back("RETURN");
