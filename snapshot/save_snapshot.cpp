@@ -8,14 +8,19 @@
 namespace vantor {
 
 std::vector<uint8_t> save_snapshot(const Machine& m) {
-  std::vector<uint8_t> image(SNAPSHOT_SIZE, 0);
+  std::vector<uint8_t> image;
+  save_snapshot(m, image);
+  return image;
+}
+
+void save_snapshot(const Machine& m, std::vector<uint8_t>& image) {
+  image.assign(SNAPSHOT_SIZE, 0);
   std::memcpy(image.data(), &SNAPSHOT_FORMAT_IDENTIFIER, sizeof SNAPSHOT_FORMAT_IDENTIFIER);
   size_t position = 0;
   for (const SnapshotSlot& slot : snapshot_slots()) {
     if (slot.stored != nullptr) std::memcpy(image.data() + position, slot.stored(m), slot.size);
     position += slot.size;
   }
-  return image;
 }
 
 }  // namespace vantor

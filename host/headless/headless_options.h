@@ -7,6 +7,8 @@
 
 namespace vantor {
 
+struct Machine;  // core/machine.h
+
 // Exit codes.
 constexpr int EXIT_USAGE = 2;  // a bad command line
 constexpr int EXIT_INPUT = 1;  // a file that cannot be read or used, an output that cannot be written
@@ -37,5 +39,9 @@ struct HeadlessOptions {
 // Runs the machine as the options say and writes the outputs.  Returns the
 // process exit code; errors have been printed to stderr.
 int run_headless(const HeadlessOptions& options);
+// The same on a machine the caller holds, as freshly constructed: a caller
+// that runs many times (the fuzzer) keeps one machine's storage instead of
+// allocating and faulting in its 1.3 MB each run.
+int run_headless(const HeadlessOptions& options, Machine& m);
 
 }  // namespace vantor

@@ -168,6 +168,11 @@ bool run_monitor(Machine& m, HeadlessHost& host, const HeadlessOptions& options,
 }  // namespace
 
 int run_headless(const HeadlessOptions& options) {
+  auto machine = std::make_unique<Machine>();
+  return run_headless(options, *machine);
+}
+
+int run_headless(const HeadlessOptions& options, Machine& m) {
   std::string error;
   const std::string repeated = repeated_output(output_paths(options));
   if (!repeated.empty()) {
@@ -175,8 +180,6 @@ int run_headless(const HeadlessOptions& options) {
     return EXIT_USAGE;
   }
   remove_outputs_on_signals();
-  auto machine = std::make_unique<Machine>();
-  Machine& m = *machine;
   HeadlessHost host;
   m.host = &host;
   host.machine = &m;

@@ -1,5 +1,6 @@
 #include "tests/fuzz/fuzz_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -22,7 +23,14 @@ void remove_scratch() {
 
 const std::string& scratch_directory() {
   static const std::string directory = [] {
-    std::string name = (std::filesystem::temp_directory_path() / "vantor-fuzz-XXXXXX").string();
+    // In memory where the system has a tmpfs at /dev/shm: each run writes
+    // its input there, and a disk file system's journal and write-back
+    // would cost more than the run.
+    std::error_code no_shm;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", no_shm)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string name = (base / "vantor-fuzz-XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr) std::abort();
     return name;
   }();
@@ -40,9 +48,23 @@ std::string write_scratch_file(const std::string& name, const uint8_t* data, siz
   return path;
 }
 
+std::vector<std::string> scratch_names() {
+  std::vector<std::string> names;
+  DIR* directory = ::opendir(scratch_directory().c_str());
+  if (directory == nullptr) std::abort();
+  while (const dirent* entry = ::readdir(directory)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(directory);
+  return names;
+}
+
 void clear_scratch_directory() {
-  for (const auto& entry : std::filesystem::directory_iterator(scratch_directory())) {
-    std::filesystem::remove_all(entry.path());
+  for (const std::string& name : scratch_names()) {
+    // Files, as every run leaves; anything else the slow way.
+    const std::string path = scratch_directory() + "/" + name;
+    if (::unlink(path.c_str()) != 0) std::filesystem::remove_all(path);
   }
 }
 
@@ -57,6 +79,10 @@ vantor::Machine& fresh_machine(vantor::HeadlessHost& host, int index) {
     std::destroy_at(slot);
   }
   vantor::Machine* m = std::construct_at(slot);
+  // What the machine prints goes to the scratch directory, not the folder
+  // the fuzzer runs in, and each run starts with no printer file.
+  host.directory = scratch_directory() + "/";
+  ::unlink((host.directory + "vantor-printer.txt").c_str());
   host.quiet = true;
   host.machine = m;
   m->host = &host;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/headless/headless_host.h"
 
@@ -16,11 +17,14 @@ const std::string& scratch_directory();
 // Writes bytes to scratch_directory()/name and returns the path.
 std::string write_scratch_file(const std::string& name, const uint8_t* data, size_t size);
 
+// The names in the scratch directory.
+std::vector<std::string> scratch_names();
+
 // Removes everything in the scratch directory.
 void clear_scratch_directory();
 
 // A machine as a fresh std::make_unique<Machine>() gives it, wired to host
-// (quiet), in storage kept across runs: allocating and faulting in its
+// (quiet, printing into the scratch directory), in storage kept across runs: allocating and faulting in its
 // 1.3 MB anew each run would cost more than the run itself.  The previous
 // machine of that index is gone once this returns.
 vantor::Machine& fresh_machine(vantor::HeadlessHost& host, int index = 0);

@@ -2,8 +2,10 @@
 // first byte says which of the eight image names are present, the second
 // which of them are the wrong size; the rest fills them.  A good set is
 // installed and a machine started on it runs.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A wrong size is one byte short or one over, by the fill's first byte.
     size_t length = static_cast<size_t>(rom.size);
     if (wrong_size & (1 << slot)) length = (fill[0] & 1) ? length + 1 : length - 1;
+    // The fill repeated, doubling what is copied each time: a loop a byte
+    // or a fill at a time would be most of the run under the fuzzer's
+    // comparison tracing.
     std::vector<uint8_t> bytes(length);
-    for (size_t i = 0; i < length; ++i) bytes[i] = fill[i % fill_size];
+    size_t done = std::min(fill_size, length);
+    std::memcpy(bytes.data(), fill, done);
+    while (done < length) {
+      const size_t more = std::min(done, length - done);
+      std::memcpy(bytes.data() + done, bytes.data(), more);
+      done += more;
+    }
     vantor::fuzz::write_scratch_file(rom.file_name, bytes.data(), bytes.size());
   }
 

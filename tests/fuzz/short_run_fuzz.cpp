@@ -5,8 +5,8 @@
 // image, a cartridge or a machine state.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,33 +14,38 @@
 #include "host/headless/headless_options.h"
 #include "host/headless/start_up.h"
 #include "snapshot/snapshot.h"
-#include "snapshot/snapshot_file.h"
 #include "tests/fuzz/fuzz_files.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void check(bool invariant) {
   if (!invariant) std::abort();
 }
 
-std::vector<std::string> scratch_names() {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(vantor::fuzz::scratch_directory())) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
+// The whole file, into storage kept across runs (a fresh 236 KB buffer
+// each run would be faulted in anew).
+const std::vector<uint8_t>& file_bytes(const std::string& path) {
+  static std::vector<uint8_t> bytes;
+  bytes.clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  check(file != nullptr);
+  uint8_t block[65536];
+  size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + got);
+  std::fclose(file);
+  return bytes;
 }
 
 // The bytes save_snapshot gives after the image is loaded into a fresh
-// machine.
-std::vector<uint8_t> loaded_and_saved(const std::vector<uint8_t>& image) {
+// machine, in storage kept across runs.
+const std::vector<uint8_t>& loaded_and_saved(const std::vector<uint8_t>& image) {
+  static std::vector<uint8_t> saved;
   vantor::HeadlessHost host;
   vantor::Machine& m = vantor::fuzz::fresh_machine(host);
   std::string error;
   check(vantor::start_machine(m, image.data(), image.size(), "", error));
-  return vantor::save_snapshot(m);
+  vantor::save_snapshot(m, saved);
+  return saved;
 }
 
 }  // namespace
@@ -53,11 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   vantor::HeadlessOptions options;
   options.snapshot = vantor::fuzz::write_scratch_file("image", data + 1, size - 1);
   options.printer_dir = dir;
-  // Whole frames are slow to run: one input in eight asks for one.
-  if ((choice & 7) == 7) {
+  // A whole frame costs as much as thirty of the other runs: one input in
+  // thirty-two asks for one.  A traced instruction costs some ten times an
+  // untraced one: up to 60 instructions, which is enough to reach the
+  // interrupts and the co-processor's ticks (machine_file runs longer).
+  if ((choice & 0x1f) == 0x1f) {
     options.frames = 1;
   } else {
-    options.instructions = (choice >> 4) * 16;
+    options.instructions = (choice >> 4) * 4;
     if (choice & 8) options.trace = dir + "/trace.txt";
   }
   if (choice & 1) options.speaker_wav = dir + "/speaker.wav";
@@ -67,18 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int status;
   {
     vantor::fuzz::QuietStderr quiet;
-    status = vantor::run_headless(options);
+    vantor::HeadlessHost unused;
+    status = vantor::run_headless(options, vantor::fuzz::fresh_machine(unused, 1));
   }
-  std::vector<std::string> left = scratch_names();
+  std::vector<std::string> left = vantor::fuzz::scratch_names();
   if (status != 0) {
     // The image, and the printer file a run may have started, only.
     for (const std::string& name : left) check(name == "image" || name == "vantor-printer.txt");
     return 0;
   }
   for (const std::string& name : left) check(name.find(".partial") == std::string::npos);
-  std::vector<uint8_t> saved;
-  std::string error;
-  check(vantor::read_snapshot_file(dir + "/saved.snap", saved, error));
+  const std::vector<uint8_t>& saved = file_bytes(dir + "/saved.snap");
   check(saved.size() == vantor::SNAPSHOT_SIZE);
   check(loaded_and_saved(saved) == saved);
   return 0;

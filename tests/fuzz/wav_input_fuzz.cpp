@@ -16,10 +16,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = vantor::fuzz::write_scratch_file("input.wav", data, size);
+  // One reader for every run: its resampler is made once, as for the
+  // stretches of a long file.
+  static vantor::lpc::WavReader reader;
   vantor::lpc::WavSource wav;
   vantor::lpc::HissMeter hiss;
   std::string error;
-  if (!vantor::lpc::read_wav_8k(path, wav, error, &hiss)) {
+  if (!vantor::lpc::read_wav_8k(reader, path, wav, error, &hiss)) {
     if (error.rfind(path, 0) != 0) std::abort();  // every refusal names the file
     return 0;
   }

@@ -76,13 +76,28 @@ void HissMeter::advance(bool final) {
   for (; filtered_ < filter_to; ++filtered_) {
     // The taps are symmetric: each pair of samples as far before as after
     // takes one product a filter.
-    auto at = [&](int64_t k) { return k < 0 || k >= taken_ ? 0.0 : x_[k - x_base_]; };
-    const double centre = x_[filtered_ - x_base_];
-    double edge = edge_taps_[filter_half_] * centre, from = from_taps_[filter_half_] * centre;
-    for (int t = 1; t <= filter_half_; ++t) {
-      const double pair = at(filtered_ - t) + at(filtered_ + t);
-      edge += edge_taps_[filter_half_ + t] * pair;
-      from += from_taps_[filter_half_ + t] * pair;
+    // Past either end of the file the samples are zero: the taps reaching
+    // there add nothing, and a short file at a high rate (taps longer than
+    // the file) need not visit them.
+    const double* x = x_.data() + (filtered_ - x_base_);
+    const double* edge_taps = edge_taps_.data() + filter_half_;
+    const double* from_taps = from_taps_.data() + filter_half_;
+    const int64_t before = std::min<int64_t>(filter_half_, filtered_);
+    const int64_t after = std::min<int64_t>(filter_half_, taken_ - 1 - filtered_);
+    const int64_t both = std::min(before, after);
+    double edge = edge_taps[0] * x[0], from = from_taps[0] * x[0];
+    for (int64_t t = 1; t <= both; ++t) {
+      const double pair = x[-t] + x[t];
+      edge += edge_taps[t] * pair;
+      from += from_taps[t] * pair;
+    }
+    for (int64_t t = both + 1; t <= before; ++t) {
+      edge += edge_taps[t] * x[-t];
+      from += from_taps[t] * x[-t];
+    }
+    for (int64_t t = both + 1; t <= after; ++t) {
+      edge += edge_taps[t] * x[t];
+      from += from_taps[t] * x[t];
     }
     const double above = x_[filtered_ - x_base_] - edge, top = edge - from;
     above_.push_back(above * above);

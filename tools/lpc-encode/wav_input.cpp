@@ -50,9 +50,14 @@ constexpr sf_count_t BLOCK_FRAMES = 16384;
 
 WavReader::~WavReader() {
   if (file_ != nullptr) sf_close(file_);
+  if (converter_ != nullptr) src_delete(converter_);
 }
 
 bool WavReader::open(const std::string& path, std::string& error) {
+  if (file_ != nullptr) sf_close(file_);
+  file_ = nullptr;
+  rate_ = sample_bits_ = channels_ = 0;
+  frames_ = 0;
   path_ = path;
   std::FILE* probe = std::fopen(path.c_str(), "rb");
   if (probe == nullptr) {
@@ -109,20 +114,31 @@ bool WavReader::read_8k(int64_t first, int64_t count, std::vector<float>& out, N
     return false;
   }
   int status = 0;
-  SRC_STATE* converter = rate_ == ANALYSIS_RATE ? nullptr : src_new(SRC_SINC_BEST_QUALITY, 1, &status);
-  if (rate_ != ANALYSIS_RATE && converter == nullptr) {
-    error = path_ + ": cannot resample: " + src_strerror(status);
-    return false;
+  SRC_STATE* converter = nullptr;
+  if (rate_ != ANALYSIS_RATE) {
+    if (converter_ == nullptr) {
+      converter_ = src_new(SRC_SINC_BEST_QUALITY, 1, &status);
+    } else {
+      status = src_reset(converter_);
+    }
+    if (converter_ == nullptr || status != 0) {
+      error = path_ + ": cannot resample: " + src_strerror(status);
+      return false;
+    }
+    converter = converter_;
   }
   const double ratio = static_cast<double>(ANALYSIS_RATE) / rate_;
   if (sink != nullptr) sink->begin(rate_);
-  std::vector<float> interleaved(static_cast<size_t>(BLOCK_FRAMES) * channels_);
-  std::vector<float> mono(BLOCK_FRAMES);
-  std::vector<float> resampled(static_cast<size_t>(BLOCK_FRAMES * std::max(1.0, ratio)) + 64);
+  // Blocks no longer than the stretch read: a short file needs no buffers
+  // sized for a long one.
+  const sf_count_t block = std::min<int64_t>(BLOCK_FRAMES, count);
+  std::vector<float> interleaved(static_cast<size_t>(block) * channels_);
+  std::vector<float> mono(static_cast<size_t>(block));
+  std::vector<float> resampled(static_cast<size_t>(static_cast<double>(block) * std::max(1.0, ratio)) + 64);
   int64_t read = 0;
   bool last = false;
   while (!last) {
-    const sf_count_t wanted = std::min<int64_t>(BLOCK_FRAMES, count - read);
+    const sf_count_t wanted = std::min<int64_t>(block, count - read);
     const sf_count_t got = sf_readf_float(file_, interleaved.data(), wanted);
     last = got < wanted || read + got >= count;
     for (sf_count_t i = 0; i < got; ++i) {
@@ -130,7 +146,6 @@ bool WavReader::read_8k(int64_t first, int64_t count, std::vector<float>& out, N
       for (int c = 0; c < channels_; ++c) {
         const float v = interleaved[i * channels_ + c];
         if (!std::isfinite(v)) {
-          if (converter != nullptr) src_delete(converter);
           error = path_ + ": sample " + std::to_string(first + read + i) +
                   (channels_ > 1 ? " of channel " + std::to_string(c + 1) : "") + " is " +
                   (std::isnan(v) ? "not a number" : "infinite") + ", expected a finite sample";
@@ -163,18 +178,21 @@ bool WavReader::read_8k(int64_t first, int64_t count, std::vector<float>& out, N
       data.input_frames -= data.input_frames_used;
     } while (data.input_frames > 0 || (last && data.output_frames_gen > 0));
     if (status != 0) {
-      src_delete(converter);
       error = path_ + ": cannot resample from " + std::to_string(rate_) + " Hz: " + src_strerror(status);
       return false;
     }
   }
-  if (converter != nullptr) src_delete(converter);
   if (sink != nullptr) sink->finish();
   return true;
 }
 
 bool read_wav_8k(const std::string& path, WavSource& source, std::string& error, NativeSink* sink) {
   WavReader reader;
+  return read_wav_8k(reader, path, source, error, sink);
+}
+
+bool read_wav_8k(WavReader& reader, const std::string& path, WavSource& source, std::string& error,
+                 NativeSink* sink) {
   if (!reader.open(path, error)) return false;
   source.rate = reader.rate();
   source.sample_bits = reader.sample_bits();

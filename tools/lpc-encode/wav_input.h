@@ -7,6 +7,7 @@
 #include <vector>
 
 typedef struct sf_private_tag SNDFILE;
+typedef struct SRC_STATE_tag SRC_STATE;
 
 namespace vantor::lpc {
 
@@ -32,11 +33,17 @@ class NativeSink {
   virtual void finish() = 0;
 };
 
-// A WAV file read a stretch at a time.
+// A WAV file read a stretch at a time.  The resampler is made on the first
+// stretch that needs one and reset for each later one (making one clears
+// megabytes), also across files when the reader is opened again.
 class WavReader {
  public:
+  WavReader() = default;
+  WavReader(const WavReader&) = delete;
+  WavReader& operator=(const WavReader&) = delete;
   ~WavReader();
-  // Opens the file and checks that it is a WAV file the encoder can use.
+  // Opens the file (closing one open before) and checks that it is a WAV
+  // file the encoder can use.
   bool open(const std::string& path, std::string& error);
   int rate() const { return rate_; }
   int sample_bits() const { return sample_bits_; }  // 0 for floating point
@@ -49,6 +56,7 @@ class WavReader {
  private:
   std::string path_;
   SNDFILE* file_ = nullptr;
+  SRC_STATE* converter_ = nullptr;
   int rate_ = 0, sample_bits_ = 0, channels_ = 0;
   int64_t frames_ = 0;
 };
@@ -59,6 +67,9 @@ class WavReader {
 // sets error (naming the file and the reason) when the file cannot be used,
 // among others when a sample is not a finite number.
 bool read_wav_8k(const std::string& path, WavSource& source, std::string& error, NativeSink* sink = nullptr);
+// The same through a reader the caller keeps for many files.
+bool read_wav_8k(WavReader& reader, const std::string& path, WavSource& source, std::string& error,
+                 NativeSink* sink = nullptr);
 
 // Writes 8-bit unsigned mono samples as a WAV file, exactly at path (a name
 // OutputFiles::reserve gave: the caller removes it if this fails).
